@@ -1,9 +1,9 @@
 #include "core/file_util.h"
 
+#include "core/replacing_file.h"
+
 #include <cstdio>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace tavlo {
 
@@ -21,26 +21,8 @@ std::optional<std::string> readWholeFile(const std::string& path) {
 }
 
 bool writeFileReplacing(const std::string& path, std::string_view bytes) {
-    const std::string part = path + ".part";
-    int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    const char* p = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        ssize_t w = ::write(fd, p, left);
-        if (w <= 0) {
-            ::close(fd);
-            ::unlink(part.c_str());
-            return false;
-        }
-        p += w;
-        left -= static_cast<std::size_t>(w);
-    }
-    if (::fsync(fd) != 0 || ::close(fd) != 0 || std::rename(part.c_str(), path.c_str()) != 0) {
-        ::unlink(part.c_str());
-        return false;
-    }
-    return true;
+    ReplacingFile out(path);
+    return out.ok() && out.write(bytes) && out.commit();
 }
 
 bool isDirectory(const std::string& path) {

@@ -8,7 +8,7 @@
 namespace tavlo {
 
 std::optional<std::string> readWholeFile(const std::string& path);
-// Writes `bytes` to path + ".part", flushes it to disk and renames it over `path`.
+// Writes `bytes` beside `path` under a temporary name and renames it over `path` (ReplacingFile).
 bool writeFileReplacing(const std::string& path, std::string_view bytes);
 bool isDirectory(const std::string& path);
 bool fileExists(const std::string& path);

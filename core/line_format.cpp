@@ -1,5 +1,7 @@
 #include "core/line_format.h"
 
+#include "core/little_endian.h"
+
 #include <charconv>
 #include <climits>
 #include <cstring>
@@ -76,8 +78,7 @@ void LineWriter::putRaw(const void* data, std::size_t size) {
 }
 
 void LineWriter::putU32(std::uint32_t v) {
-    char b[4] = {char(v & 0xff), char((v >> 8) & 0xff), char((v >> 16) & 0xff), char((v >> 24) & 0xff)};
-    out_.append(b, 4);
+    le::appendU32(out_, v);
 }
 
 bool LineReader::getLine(std::string& line) {
@@ -166,7 +167,7 @@ bool LineReader::getRaw(void* out, std::size_t size) {
 bool LineReader::getU32(std::uint32_t& value) {
     std::uint8_t b[4];
     if (!getRaw(b, 4)) return false;
-    value = b[0] | (b[1] << 8) | (b[2] << 16) | (std::uint32_t(b[3]) << 24);
+    value = le::loadU32(b);
     return true;
 }
 
