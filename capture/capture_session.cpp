@@ -21,9 +21,9 @@ std::int16_t clampToI16(int v) {
 
 CaptureSession::CaptureSession(project::Project& project, CaptureQueue& queue, platform::ScreenSource& screen,
                                platform::PointerSource* pointer, platform::InputEvents* input, Clock& clock,
-                               CaptureSettings settings)
+                               CaptureSettings settings, const SoundClock* sound)
     : project_(project), queue_(queue), screen_(screen), pointer_(pointer), input_(input), clock_(clock),
-      settings_(settings) {}
+      settings_(settings), sound_(sound) {}
 
 CaptureSession::~CaptureSession() {
     if (sampler_) sampler_->stopThread();
@@ -80,6 +80,7 @@ bool CaptureSession::begin(std::string& error) {
     project_.frameHeight = h_;
     project_.compressedImages = settings_.compressed;
     project_.defaults.setFrameSize(w_, h_);
+    for (std::size_t i = 0; i < 3; ++i) project_.defaults.pointerFlags[i] = settings_.pointerFlags[i];
     if (project_.colourHistogram.size() != 32768) project_.colourHistogram.assign(32768, 0);
 
     // The pointer table's picture size: the desktop's pointer, between 32 and 64 pixels a side.
@@ -165,6 +166,11 @@ project::FrameNode& CaptureSession::newFrame() {
     ctx.height = h_;
     ctx.compressed = settings_.compressed;
     ctx.bubbleNavigation = settings_.bubbleNavigation;
+    ctx.pointerFlags = settings_.pointerFlags;
+    if (sound_ && sound_->recording()) {
+        ctx.recordingSound = true;
+        ctx.soundPosition = sound_->position();
+    }
     ctx.followsWindow = settings_.pan;
     ctx.areaOffsetX = area_.left;
     ctx.areaOffsetY = area_.top;

@@ -8,11 +8,13 @@
 #include "capture/pan_motion.h"
 #include "capture/pointer_sampler.h"
 #include "capture/schedule.h"
+#include "capture/sound_clock.h"
 #include "platform/input_events.h"
 #include "platform/pointer_source.h"
 #include "platform/screen_source.h"
 #include "project/project.h"
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -33,6 +35,9 @@ struct CaptureSettings {
     bool continuous = false;    // "连续录制"
     int loopMinutes = 0;        // "在此循环中录制:"
     bool bubbleNavigation = false;
+    // The mouse-effects settings' three pointer flags: every new frame and the project's defaults
+    // take them.
+    std::array<std::uint8_t, 3> pointerFlags{0, 0, 0};
     std::int64_t freeDiskBytes = -1; // measured at the start; -1 = unknown, no check
 };
 
@@ -47,9 +52,10 @@ inline constexpr std::int64_t kMaxPixelsWithoutSharedMemory = 800 * 600;
 
 class CaptureSession {
 public:
+    // `sound`: the sound recording the frames follow; null when there is none.
     CaptureSession(project::Project& project, CaptureQueue& queue, platform::ScreenSource& screen,
                    platform::PointerSource* pointer, platform::InputEvents* input, Clock& clock,
-                   CaptureSettings settings);
+                   CaptureSettings settings, const SoundClock* sound = nullptr);
     ~CaptureSession();
 
     // The first tick's work: the area, the buffers, the capture files. False with a message for
@@ -96,6 +102,7 @@ private:
     platform::InputEvents* input_;
     Clock& clock_;
     CaptureSettings settings_;
+    const SoundClock* sound_;
 
     Rect area_;
     Rect monitor_;

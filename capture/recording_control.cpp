@@ -52,8 +52,8 @@ bool RecordingControl::start(const RecordingSetup& given, std::string& error) {
     writer_ = std::make_unique<project::CaptureWriter>(options);
     queue_ = std::make_unique<WriterQueue>(*writer_, options.compressed);
     if (input_ && !input_->start()) input_ = nullptr; // recording goes on without click and key marks
-    session_ =
-        std::make_unique<CaptureSession>(project_, *queue_, screen_, pointer_, input_, clock_, setup.capture);
+    session_ = std::make_unique<CaptureSession>(project_, *queue_, screen_, pointer_, input_, clock_,
+                                                setup.capture, setup.soundClock);
     if (!session_->begin(error)) {
         session_.reset();
         writer_->removeFiles();
@@ -186,8 +186,9 @@ bool RecordingControl::keep(const std::string& path, const std::string& folder) 
                     "Tavlo 错误", Icon::Error);
         return false;
     }
-    // The times are tidied before the save, so the file holds what the editor will show.
-    tidyFrameTimes(project_, false);
+    // The times are tidied before the save, so the file holds what the editor will show; with
+    // sound (the head frame starts it) the frames' sound positions follow the tidied times.
+    tidyFrameTimes(project_, project_.head() && project_.head()->frame.syncSoundStart);
     if (project_.head()) project_.head()->frame.chapterMark = 1;
     if (project_.tail()) project_.tail()->frame.chapterMark = 1;
     project::RecordingFiles files{writer_->dataPath(), writer_->indexPath()};

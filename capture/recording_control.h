@@ -34,6 +34,8 @@ struct RecordingSetup {
     CaptureSettings capture;
     std::string tempFolder; // where the capture files go
     int quality = 80;       // capture quality for blocks
+    // The sound recording the frames follow; none until the recorder records sound.
+    const SoundClock* soundClock = nullptr;
 };
 
 inline constexpr const char* kFinishingTitle = "Finishing video compression";

@@ -57,12 +57,23 @@ public:
     std::vector<WriterMessage> messages;
 };
 
+// A sound recording whose position moves on by 7 hundredths each time it is read, so every frame
+// shows which reading it took.
+class ScriptedSoundClock : public SoundClock {
+public:
+    bool recording() const override { return on; }
+    int position() const override { return 300 + 7 * reads++; }
+    bool on = true;
+    mutable int reads = 0;
+};
+
 struct Rig {
     test::SyntheticScene scene{320, 200};
     RecordingQueue queue;
     project::Project project;
     CaptureSettings settings;
     std::unique_ptr<CaptureSession> session;
+    const SoundClock* sound = nullptr;
     Rig() {
         settings.captureRate = 10;
         settings.pointerRate = 10;
@@ -70,7 +81,7 @@ struct Rig {
     }
     void start(bool pointer = true) {
         session = std::make_unique<CaptureSession>(project, queue, scene, pointer ? &scene : nullptr,
-                                                   pointer ? &scene : nullptr, scene, settings);
+                                                   pointer ? &scene : nullptr, scene, settings, sound);
         std::string error;
         ASSERT_TRUE(session->begin(error)) << error;
     }
@@ -210,6 +221,57 @@ TEST(CaptureSession, AreaInsideTheFrameWindowAndClampedToTheDesktop) {
     r.start(false);
     EXPECT_EQ(r.session->area(), (Rect{100, 50, 320, 200}));
     EXPECT_EQ(r.project.frameWidth, 220);
+}
+
+TEST(CaptureSession, NewFramesTakeThePointerFlagsAndFollowTheSoundRecording) {
+    struct Case {
+        const char* name;
+        bool clock, recording;
+    } cases[] = {{"no sound clock", false, false},
+                 {"a clock that is not recording", true, false},
+                 {"sound being recorded", true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig r;
+        ScriptedSoundClock clock;
+        clock.on = c.recording;
+        if (c.clock) r.sound = &clock;
+        r.settings.pointerFlags = {1, 0, 1};
+        r.scene.pointerPath(0, 20, 20, 1000, 220, 120); // pointer frames between the screen frames
+        r.scene.fillAt(300, {10, 10, 60, 40}, 0x00FF0000);
+        r.scene.fillAt(700, {100, 50, 180, 120}, 0x0000FF00);
+        r.start(true);
+        r.run(1000);
+        ASSERT_GT(r.project.frameCount(), 4);
+        // The project's defaults carry the flags too, so the saved settings agree with the frames.
+        EXPECT_EQ(r.project.defaults.pointerFlags, (std::array<int, 3>{1, 0, 1}));
+
+        const project::Frame& head = r.project.head()->frame;
+        EXPECT_EQ(head.syncSoundStart, c.recording ? 1 : 0);
+        EXPECT_EQ(head.soundPlay, c.recording ? 1 : 0);
+        int serial = 0;
+        for (const auto& n : r.project.frames()) {
+            const project::Frame& f = n->frame;
+            EXPECT_EQ((std::array<int, 3>{f.pointerFlags[0], f.pointerFlags[1], f.pointerFlags[2]}),
+                      (std::array<int, 3>{1, 0, 1}));
+            if (c.recording) {
+                // Each frame read the clock once, when it was made, in list order.
+                EXPECT_EQ(f.syncSoundPosition, 300 + 7 * serial) << "frame " << serial + 1;
+                EXPECT_EQ(f.syncSoundSerial, serial);
+                EXPECT_EQ(f.syncSoundFirstFrame, project::Ref(head.frameId));
+            } else {
+                EXPECT_EQ(f.syncSoundPosition, 0);
+                EXPECT_EQ(f.syncSoundSerial, 0);
+                EXPECT_EQ(f.syncSoundFirstFrame, 0u);
+            }
+            if (serial > 0) {
+                EXPECT_EQ(f.syncSoundStart, 0);
+                EXPECT_EQ(f.soundPlay, 0);
+            }
+            ++serial;
+        }
+        EXPECT_EQ(clock.reads, c.recording ? r.project.frameCount() : 0);
+    }
 }
 
 } // namespace

@@ -125,6 +125,41 @@ TEST(RecordingControl, ARecordingContinuedAfterItsStopIsKeptWhole) {
     EXPECT_EQ(loaded.frameCount(), r.project.frameCount());
 }
 
+TEST(RecordingControl, AKeptRecordingWithSoundPlacesItsFramesOnTheTidiedTimes) {
+    // The sound recorder's clock, running with the recording.
+    struct Clock : SoundClock {
+        const test::SyntheticScene* scene = nullptr;
+        bool recording() const override { return true; }
+        int position() const override { return int(scene->time() / 10); }
+    } sound;
+    Rig r;
+    sound.scene = &r.scene;
+    r.setup.soundClock = &sound;
+    r.scene.fillAt(130, {0, 0, 40, 40}, 0x00FF0000);
+    r.scene.fillAt(420, {50, 50, 90, 90}, 0x0000FF00);
+    r.scene.pointerPath(0, 20, 20, 700, 150, 100);
+    std::string error;
+    ASSERT_TRUE(r.control->start(r.setup, error)) << error;
+    r.run(800);
+    ASSERT_TRUE(r.control->stop());
+    const std::string path = r.home.path("narrated.tavlo");
+    ASSERT_TRUE(r.control->keep(path));
+    project::Project loaded;
+    project::LoadOptions o;
+    o.readOnly = true;
+    ASSERT_TRUE(project::load(r.ui, path, loaded, o));
+    ASSERT_GT(loaded.frameCount(), 3);
+    EXPECT_EQ(loaded.head()->frame.syncSoundStart, 1);
+    EXPECT_EQ(loaded.head()->frame.soundPlay, 1);
+    int position = 0, serial = 0;
+    for (const auto& f : loaded.frames()) {
+        EXPECT_EQ(f->frame.syncSoundPosition, position) << "frame " << serial + 1;
+        EXPECT_EQ(f->frame.syncSoundSerial, serial++);
+        EXPECT_NE(f->frame.syncSoundFirstFrame, 0u);
+        position += f->frame.recordedTime;
+    }
+}
+
 TEST(RecordingControl, ContinuousRecordingKeepsAboutTheLastLoop) {
     Rig r;
     r.setup.capture.continuous = true;
