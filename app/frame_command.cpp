@@ -2,8 +2,10 @@
 // a display.
 #include "app/subcommands.h"
 #include "core/cli_prompts.h"
+#include "platform/paths.h"
 #include "project/frame_store.h"
 #include "project/project_file.h"
+#include "project/wav_length.h"
 
 #include <QImage>
 #include <cstdio>
@@ -47,6 +49,8 @@ int runFrame(const std::vector<std::string>& args) {
     project::Project p;
     project::LoadOptions o;
     o.readOnly = true;
+    o.projectsFolder = Paths(Environment::fromProcess()).defaultProjectsFolder();
+    o.soundLengthOf = project::wavSoundLength;
     if (!project::load(cli, path, p, o)) return failFrame("cannot open " + path);
     if (number > p.frameCount())
         return failFrame("the project has " + std::to_string(p.frameCount()) + " frames, not " +

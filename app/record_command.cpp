@@ -133,6 +133,9 @@ int runRecord(const std::vector<std::string>& args) {
     setup.capture.compressed = compressed || ro.compressed;
     setup.quality = ro.quality;
     setup.capture.bubbleNavigation = app.config().calloutNavigation;
+    // The mouse-effects settings of the last-used defaults mark every frame.
+    for (std::size_t i = 0; i < 3; ++i)
+        setup.capture.pointerFlags[i] = std::uint8_t(app.state().annotationDefaults.pointerFlags[i]);
     setup.capture.freeDiskBytes = platform::freeDiskBytes(setup.tempFolder);
     if (area || window) {
         Rect r;

@@ -10,6 +10,7 @@
 #include "platform/x11/x11_pointer.h"
 #include "platform/x11/x11_screen.h"
 #include "project/project_file.h"
+#include "project/wav_length.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -379,6 +380,9 @@ void RecorderWindow::startRecording() {
     setup.quality = ro.quality;
     setup.capture.continuous = app_.config().continuousRecording;
     setup.capture.bubbleNavigation = app_.config().calloutNavigation;
+    // The mouse-effects settings of the last-used defaults mark every frame.
+    for (std::size_t i = 0; i < 3; ++i)
+        setup.capture.pointerFlags[i] = std::uint8_t(app_.state().annotationDefaults.pointerFlags[i]);
     setup.capture.freeDiskBytes = platform::freeDiskBytes(setup.tempFolder);
     Rect frame = model_->captureFrame();
     if (model_->mode() == 2) {
@@ -550,6 +554,8 @@ void RecorderWindow::openProject(const std::string& path) {
     project::Project p;
     project::LoadOptions o;
     o.readOnly = true;
+    o.projectsFolder = app_.paths().defaultProjectsFolder();
+    o.soundLengthOf = project::wavSoundLength;
     if (!project::load(prompts_, path, p, o)) {
         if (prompts_.question(
                 "Unable to open Tavlo project file.    \nWould you like to try recovering this file?    ",
