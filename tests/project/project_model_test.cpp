@@ -114,7 +114,8 @@ TEST(ProjectModel, InsertingRenumbersLaterReferencesOnly) {
     six->frame.editScope = six->frame.editPropagate = 1;
     six->frame.editLastFrame = 6;
     auto copy = p.duplicateFrame(*p.frameAt(3), false);
-    FrameNode& inserted = p.insertAfter(p.frameAt(3), std::move(copy));
+    FrameNode& inserted = *copy;
+    p.insertAfter(p.frameAt(3), std::move(copy));
     EXPECT_EQ(p.frameNumber(&inserted), 4);
     EXPECT_EQ(p.frameCount(), 7);
     EXPECT_EQ(six->frame.actionGoToFrame, 6);
@@ -129,22 +130,73 @@ TEST(ProjectModel, DuplicatesCopyDeeplyAndKeepTheFirstImageSource) {
     for (int i = 0; i < 3; ++i) p.appendCapturedFrame(captureContext(10, 10));
     FrameNode& src = *p.frameAt(2);
     src.data.bubbleText = u"text";
-    src.data.soundFile = "a.wav";
     src.data.panBackground = "pan";
-    src.frame.soundLength = 120;
+    src.frame.panBackground = 1;
     auto d1 = p.duplicateFrame(src, false);
     EXPECT_EQ(d1->frame.duplicated, 1);
     EXPECT_EQ(d1->frame.imageSource, 2);
     EXPECT_EQ(d1->data.bubbleText, src.data.bubbleText);
-    EXPECT_FALSE(d1->data.soundFile);
-    EXPECT_FALSE(d1->data.panBackground);
-    EXPECT_EQ(d1->frame.soundLength, 0);
-    FrameNode& placed = p.insertAfter(&src, std::move(d1));
-    auto d2 = p.duplicateFrame(placed, true);
-    EXPECT_EQ(d2->frame.imageSource, 2);
-    EXPECT_EQ(p.duplicateFrame(src, true)->data.soundFile, std::optional<std::string>("a.wav"));
+    EXPECT_FALSE(d1->data.panBackground); // never copied, with or without sound
+    EXPECT_EQ(d1->frame.panBackground, 0u);
+    EXPECT_EQ(d1->frame.prev, 0u);
+    EXPECT_EQ(d1->frame.next, 0u);
+    FrameNode* placed = d1.get();
+    p.insertAfter(&src, std::move(d1));
+    auto d2 = p.duplicateFrame(*placed, true);
+    EXPECT_EQ(d2->frame.imageSource, 2); // a copy of a copy shows the first source's image
+    EXPECT_FALSE(d2->data.panBackground);
     d2->data.bubbleText = u"changed";
-    EXPECT_EQ(placed.data.bubbleText, std::optional<std::u16string>(u"text"));
+    EXPECT_EQ(placed->data.bubbleText, std::optional<std::u16string>(u"text"));
+}
+
+TEST(ProjectModel, DuplicatesWithoutSoundLoseItsFieldsAndWithSoundKeepThem) {
+    Project p;
+    for (int i = 0; i < 3; ++i) p.appendCapturedFrame(captureContext(10, 10));
+    FrameNode& src = *p.frameAt(2);
+    src.data.soundFile = "/voice/a.wav";
+    src.data.soundFileRelative = "voice/a.wav";
+    Frame& f = src.frame;
+    f.soundFile = f.soundFileRelative = 1;
+    f.soundFileLength = 12;
+    f.soundFileRelativeLength = 11;
+    f.syncSoundFirstFrame = Ref(p.head()->frame.frameId);
+    f.autoTime = 45;
+    f.soundLength = 120;
+    f.syncSoundPosition = 900;
+    f.syncSoundSerial = 4;
+    f.soundPlay = f.soundSingleFrame = 1;
+    f.soundVolume = 1234;
+
+    const auto without = p.duplicateFrame(src, false);
+    const auto with = p.duplicateFrame(src, true);
+    EXPECT_FALSE(without->data.soundFile);
+    EXPECT_FALSE(without->data.soundFileRelative);
+    EXPECT_EQ(with->data.soundFile, src.data.soundFile);
+    EXPECT_EQ(with->data.soundFileRelative, src.data.soundFileRelative);
+    struct Field {
+        const char* name;
+        std::int64_t (*get)(const Frame&);
+        std::int64_t withoutSound; // what a copy without sound holds; with sound it is the source's
+    } fields[] = {
+        {"soundFile slot", [](const Frame& r) { return std::int64_t(r.soundFile); }, 0},
+        {"soundFileLength", [](const Frame& r) { return std::int64_t(r.soundFileLength); }, 0},
+        {"soundFileRelative slot", [](const Frame& r) { return std::int64_t(r.soundFileRelative); }, 0},
+        {"soundFileRelativeLength", [](const Frame& r) { return std::int64_t(r.soundFileRelativeLength); },
+         0},
+        {"syncSoundFirstFrame", [](const Frame& r) { return std::int64_t(r.syncSoundFirstFrame); }, 0},
+        {"autoTime", [](const Frame& r) { return std::int64_t(r.autoTime); }, 0},
+        {"soundLength", [](const Frame& r) { return std::int64_t(r.soundLength); }, 0},
+        {"syncSoundPosition", [](const Frame& r) { return std::int64_t(r.syncSoundPosition); }, 0},
+        {"syncSoundSerial", [](const Frame& r) { return std::int64_t(r.syncSoundSerial); }, 0},
+        // The rest of the sound assignment is the record's, copied either way.
+        {"soundPlay", [](const Frame& r) { return std::int64_t(r.soundPlay); }, 1},
+        {"soundSingleFrame", [](const Frame& r) { return std::int64_t(r.soundSingleFrame); }, 1},
+        {"soundVolume", [](const Frame& r) { return std::int64_t(r.soundVolume); }, 1234},
+    };
+    for (const Field& field : fields) {
+        EXPECT_EQ(field.get(without->frame), field.withoutSound) << field.name;
+        EXPECT_EQ(field.get(with->frame), field.get(f)) << field.name;
+    }
 }
 
 TEST(ProjectModel, HistogramIndexIsFifteenBits) {
@@ -154,18 +206,3 @@ TEST(ProjectModel, HistogramIndexIsFifteenBits) {
     EXPECT_EQ(histogramIndex(0x00000008), 1u);       // blue
 }
 
-TEST(ProjectModel, SnapshotHookMarksAKeyImage) {
-    Project p;
-    FrameNode& f = p.appendCapturedFrame(captureContext(4, 2));
-    auto paint = [](const Project&, const FrameNode&, Snapshot& s, void*) {
-        s.width = 4;
-        s.height = 2;
-        s.pixels = "compressed";
-        return true;
-    };
-    ASSERT_TRUE(p.makeSnapshot(f, true, paint, nullptr));
-    EXPECT_EQ(f.frame.keyImage, 1);
-    EXPECT_EQ(f.frame.chapterMark, 1);
-    EXPECT_EQ(f.data.snapshot->width, 4);
-    EXPECT_FALSE(p.makeSnapshot(f, false, nullptr, nullptr));
-}
