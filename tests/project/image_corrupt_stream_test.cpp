@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fcntl.h>
 #include <random>
@@ -64,6 +65,48 @@ TEST(ImageCorruptStream, EveryTruncationGivesAPartialPicture) {
     }
 }
 
+// What a damaged chunk decodes to stays within what its bytes and the frame can hold, and painting
+// it touches only the rectangles it reports.
+void expectBounded(const std::vector<std::uint8_t>& bytes, PixelEncoding e) {
+    const DecodedChunk d = decodeChunk(bytes, e, W, H);
+    // A rectangle record is at least its type byte, its rectangle and one byte of pixels.
+    EXPECT_LE((d.after.size() + d.before.size()) * 10, bytes.size());
+    // An idle record is a type byte and a 16-bit time.
+    EXPECT_LE(std::int64_t(d.idleTime), std::int64_t(bytes.size() / 3) * 65535);
+    std::size_t kept = 0;
+    for (const auto* list : {&d.after, &d.before})
+        for (const DecodedRect& r : *list) {
+            EXPECT_GE(r.rect.left, 0);
+            EXPECT_GE(r.rect.top, 0);
+            EXPECT_LT(r.rect.right, W);
+            EXPECT_LT(r.rect.bottom, H);
+            EXPECT_EQ(r.pixels.size(), r.rect.area());
+            EXPECT_GT(r.decoded, 0u);
+            EXPECT_LE(r.decoded, r.pixels.size());
+            kept += r.decoded;
+        }
+    if (d.pointer) {
+        EXPECT_LE(d.pointer->rect.width(), kMaxPointerSide);
+        EXPECT_LE(d.pointer->rect.height(), kMaxPointerSide);
+        EXPECT_LE(d.pointer->decoded, d.pointer->rect.area());
+        kept += d.pointer->decoded;
+    }
+    EXPECT_LE(kept, d.decodedPixels);
+    EXPECT_LE(d.decodedPixels, std::size_t(W) * H * 40); // the decoder's budget of whole frames
+
+    constexpr std::uint32_t kUntouched = 0xDEADBEEF;
+    PixelBuffer picture(W, H, kUntouched);
+    paintForward(picture, d);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            if (picture.at(x, y) == kUntouched) continue;
+            const bool inside = std::any_of(d.after.begin(), d.after.end(), [&](const DecodedRect& r) {
+                return x >= r.rect.left && x <= r.rect.right && y >= r.rect.top && y <= r.rect.bottom;
+            });
+            ASSERT_TRUE(inside) << "painted outside every rectangle at " << x << "," << y;
+        }
+}
+
 TEST(ImageCorruptStream, FlippedBytesNeverCrash) {
     for (PixelEncoding e : {PixelEncoding::Rle24, PixelEncoding::Rle15, PixelEncoding::Block}) {
         SCOPED_TRACE(static_cast<int>(e));
@@ -78,7 +121,9 @@ TEST(ImageCorruptStream, FlippedBytesNeverCrash) {
                     (rng() % 2) ? rng() % std::min<std::size_t>(bad.size(), 64) : rng() % bad.size();
                 bad[at] ^= static_cast<std::uint8_t>(1 + rng() % 255);
             }
+            SCOPED_TRACE(i);
             decodeAndPaint(bad, e);
+            expectBounded(bad, e);
         }
     }
 }
