@@ -2,6 +2,7 @@
 #include "project/offset_table.h"
 #include "project/project_file.h"
 #include "project/project_section.h"
+#include "project/settings_block.h"
 #include "tests/project/project_fixture.h"
 #include "tests/support/recording_prompts.h"
 #include "tests/support/temp_home.h"
@@ -432,6 +433,130 @@ TEST(ProjectFile, OldRecordsAreUpgraded) {
         EXPECT_EQ(f.captureOffset[0], 0);
         EXPECT_EQ(f.hotspotStyle, 12);
     }
+}
+
+// The trailer items at the places the format gives them, counted by hand from its item list (the
+// settings block has a golden table of its own; the items behind it are counted from its end).
+TEST(ProjectFile, TrailerItemsSitWhereTheFormatPutsThem) {
+    Project p;
+    p.frameWidth = 64;
+    p.frameHeight = 48;
+    FrameNode& only = p.appendCapturedFrame(test::captureContext(64, 48));
+    PublishSettings& s = p.settings;
+    s.previewWidth = 0x0102;
+    s.previewHeight = 0x0304;
+    s.controlBarColours = {0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6};
+    s.outputName = "out";
+    s.outputFolder = "/";
+    s.firstSlotOutputPath = "/o.swf";
+    p.pointerShapes.present = true;
+    p.pointerShapes.width = 2;
+    p.pointerShapes.height = 1;
+    p.pointerShapes.shapes = {PointerShape{7, 1, 0, {0x11223344u, 0x55667788u}, false, 0}};
+    s.recordingOption = 81;
+    s.singleFrameChecked = 1;
+    p.quickMarks[2].frame = &only;
+    p.quickMarks[2].frameNumber = 1;
+    s.videoExport = {1, 2, 3};
+    p.defaults.zoomRect = {4, 5, 6, 7};
+    s.htmlPage = {11, 12, 13, 14, 15, 16};
+    s.flashEffects1 = 17;
+    p.bookmarks[0].frame = &only;
+    p.bookmarks[0].frameNumber = 1;
+    p.bookmarks[0].name = {'H', 'i'};
+    s.editWindow1 = {21, 22, 23};
+    s.htmlSetting2 = 24;
+    s.playbackFactor = 1.5;
+    s.bubbleTimeFactor = 2.25;
+    s.recorderValue2 = 25;
+    s.flashEffects2 = 26;
+    s.controlBar1 = {27, 28, 29};
+    p.defaultFrame.frame.displayTime = 0x12345678;
+    p.defaultFrame.data.bubbleFont = defaultBubbleFont();
+    p.defaultFrame.data.bubbleFont->height = -31;
+    s.item26 = {31, 32, 0, 34, 35};
+    s.recorderValue3 = 36;
+    s.flashEffects3 = {37, 38};
+    p.sources = {{"/p/s.tavlo", "stale"}};
+    s.advancedOption1 = 39;
+    s.studioScrollBars = {41, 42, 43};
+    s.studioSlotPaths = {"/s2.swf"};
+    s.controlBar2 = 44;
+    for (int i = 0; i < 16; ++i) s.windowRects[std::size_t(i)] = i + 1;
+    s.studioVisible = 1;
+    s.item39 = {45, 46, 47};
+    s.item40 = {48, 49, 50};
+    s.webVideo = {51, 52, 53, 54, 55, 56};
+
+    const std::string section = writeProjectSection(p, {kCurrentVersion, "/p"});
+    const std::size_t frames = 4 + 64 + 131072 + 4 + 3;                    // fixed head with "72\n"
+    const std::string trailer = section.substr(frames + kFrameRecordSize); // one bare frame record
+    SectionWriter block;
+    writeSettingsBlock(block, p.defaults, s.block, SettingsForm::Project);
+    const std::size_t b = 90 + block.size(); // behind the settings block, which starts at 90
+
+    auto le32 = [](std::uint32_t v) {
+        return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
+    };
+    std::string colours;
+    for (std::uint32_t c = 0xA1; c <= 0xA6; ++c) colours += le32(c);
+    std::string names = "72\n105\n";
+    for (int i = 2; i < 288; ++i) names += "0\n";
+    const std::string font(reinterpret_cast<const char*>(&*p.defaultFrame.data.bubbleFont), 60);
+    struct Item {
+        const char* name;
+        std::size_t at;
+        std::string bytes;
+    } items[] = {
+        {"1 preview size", 0, "\x02\x01\x04\x03"},
+        {"2 reserved", 4, std::string(4, '\0')},
+        {"3 control-bar colours", 8, colours},
+        {"4 output name", 32, "out\n"},
+        {"5 output folder", 36, "/\n"},
+        {"6 first slot's output path", 38, "/o.swf\n"},
+        {"7 pointer table: present, size, count, the shape's lines", 45, "1\n2\n1\n1\n7\n1\n0\n"},
+        {"7a the shape's pixels and group", 59,
+         "\x44\x33\x22\x11\x88\x77\x66\x55"
+         "0\n"},
+        {"8 recording option", 69, "81\n"},
+        {"9 single frame", 72, "1\n"},
+        {"10 quick marks", 74, "0\n0\n1\n0\n0\n0\n0\n0\n"},
+        {"11 settings block", 90, block.take()},
+        {"12 video export", b, "1\n2\n3\n"},
+        {"13 default zoom rectangle", b + 6, "4\n5\n6\n7\n"},
+        {"14 HTML page", b + 14, "11\n12\n13\n14\n15\n16\n"},
+        {"15 Flash effects", b + 32, "17\n"},
+        {"16 bookmarks", b + 35, "1\n0\n0\n0\n0\n0\n0\n0\n0\n"},
+        {"17 bookmark names", b + 53, names},
+        {"18 edit window", b + 632, "21\n22\n23\n"},
+        {"19 HTML setting", b + 641, "24\n"},
+        {"20 factors", b + 644, "1.500000\n2.250000\n"},
+        {"21 recorder value", b + 662, "25\n"},
+        {"22 Flash effects", b + 665, "26\n"},
+        {"23 control bar", b + 668, "27\n28\n29\n"},
+        {"24 default frame's display time", b + 677 + 24, "\x78\x56\x34\x12"},
+        {"25 its font", b + 1205, font},
+        {"26 five values", b + 1265, "31\n32\n0\n34\n35\n"},
+        {"27 recorder value", b + 1279, "36\n"},
+        {"28 Flash effects", b + 1282, "37\n38\n"},
+        {"29 project folder", b + 1288, "/p\n"},
+        {"30 sources, the relative path made afresh", b + 1291, "1\n/p/s.tavlo\ns.tavlo\n"},
+        {"31 advanced option", b + 1312, "39\n"},
+        {"32 studio scroll bars", b + 1315, "41\n42\n43\n"},
+        {"33 bookmark rows", b + 1324, "0\n0\n0\n0\n0\n0\n0\n0\n0\n"},
+        {"34 quick-mark rows", b + 1342, "0\n0\n0\n0\n0\n0\n0\n0\n"},
+        {"35 studio slots", b + 1358, "1\n/s2.swf\n"},
+        {"36 control bar", b + 1368, "44\n"},
+        {"37 window rectangles", b + 1371, "1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12\n13\n14\n15\n16\n"},
+        {"38 studio visible", b + 1410, "1\n"},
+        {"39 three values", b + 1412, "45\n46\n47\n"},
+        {"40 three values", b + 1421, "48\n49\n50\n"},
+        {"41 web-video page", b + 1430, "51\n52\n53\n54\n55\n56\n"},
+    };
+    for (const Item& item : items)
+        EXPECT_EQ(trailer.substr(item.at, item.bytes.size()), item.bytes) << item.name;
+    // The default frame's font slot says that item 25 follows.
+    EXPECT_NE(trailer.substr(b + 677 + 68, 4), std::string(4, '\0'));
 }
 
 TEST(ProjectFile, TextFormsOfOlderVersions) {
