@@ -3,6 +3,7 @@
 #include "project/project_file.h"
 #include "project/project_section.h"
 #include "project/settings_block.h"
+#include "project/wav_length.h"
 #include "tests/project/project_fixture.h"
 #include "tests/support/recording_prompts.h"
 #include "tests/support/temp_home.h"
@@ -557,6 +558,102 @@ TEST(ProjectFile, TrailerItemsSitWhereTheFormatPutsThem) {
         EXPECT_EQ(trailer.substr(item.at, item.bytes.size()), item.bytes) << item.name;
     // The default frame's font slot says that item 25 follows.
     EXPECT_NE(trailer.substr(b + 677 + 68, 4), std::string(4, '\0'));
+}
+
+TEST(ProjectFile, UpgradeRowsAroundTheirVersions) {
+    TempHome home;
+    Project p;
+    const std::string path = test::savedRecording(home.root(), p, 4, false);
+    ASSERT_FALSE(path.empty());
+    const std::string good = bytesOf(path);
+    const std::size_t at = std::size_t(sectionPosOf(good));
+    // 2.5 s of 8-bit mono at 8 kHz.
+    const std::string wav = home.path("voice.wav");
+    auto le = [](std::uint32_t v, int n) {
+        std::string b;
+        for (int i = 0; i < n; ++i) b += char((v >> (8 * i)) & 0xFF);
+        return b;
+    };
+    writeFileReplacing(wav, "RIFF" + le(36 + 20000, 4) + "WAVEfmt " + le(16, 4) + le(1, 2) + le(1, 2) +
+                                le(8000, 4) + le(8000, 4) + le(1, 2) + le(8, 2) + "data" + le(20000, 4) +
+                                std::string(20000, '\x80'));
+    for (int i = 1; i <= 4; ++i) {
+        Frame& f = p.frameAt(i)->frame;
+        f.unnamed200 = 7;
+        f.pointerVisible = 1;
+        f.frameEffectTime = 7;
+        f.soundLength = 40;
+        f.displayTime = 100;
+    }
+    Frame* f = nullptr;
+    f = &p.frameAt(1)->frame; // a bubble style above 2, an effect the time rule covers
+    f->bubbleStyle = 4;
+    f->frameEffect = 2;
+    f = &p.frameAt(2)->frame; // style 2, effect 4; its sound is longer than its display time
+    f->bubbleStyle = 2;
+    f->frameEffect = 4;
+    f->soundPlay = f->soundSingleFrame = 1;
+    p.frameAt(2)->data.soundFile = wav;
+    f = &p.frameAt(3)->frame; // no style; a stop frame with the same sound
+    f->soundPlay = f->soundSingleFrame = 1;
+    f->displayTime = 0;
+    p.frameAt(3)->data.soundFile = wav;
+    f = &p.frameAt(4)->frame; // the sound plays on past this frame: not its own length
+    f->soundPlay = 1;
+    p.frameAt(4)->data.soundFile = wav;
+
+    struct Case {
+        int version;
+        int style1, style2, style3;
+        std::int32_t field200;
+        int pointerVisible;
+        int effectTime1, effectTime2;
+        int soundLength2, displayTime2, displayTimeSet2, typed2;
+        int soundLength3, displayTime3;
+    } cases[] = {
+        // version 200 and 201 move styles above 2 up by one
+        {199, 4, 2, 255, -1, 0, 100, 100, 250, 250, 1, 250, 250, 0},
+        {200, 5, 2, 255, -1, 0, 100, 100, 250, 250, 1, 250, 250, 0},
+        {201, 5, 2, 255, -1, 0, 100, 100, 250, 250, 1, 250, 250, 0},
+        {202, 4, 2, 255, -1, 0, 100, 100, 250, 250, 1, 250, 250, 0},
+        // the field at 200 is kept from 206, the pointer's visibility from 312, effect times from 311
+        {205, 4, 2, 255, -1, 0, 100, 100, 250, 250, 1, 250, 250, 0},
+        {206, 4, 2, 255, 7, 0, 100, 100, 250, 250, 1, 250, 250, 0},
+        {311, 4, 2, 255, 7, 0, 100, 7, 250, 250, 1, 250, 250, 0},
+        // from 311 effect times are kept, but up to 674 effects 1 to 3 get 100
+        {312, 4, 2, 255, 7, 1, 100, 7, 250, 250, 1, 250, 250, 0},
+        {674, 4, 2, 255, 7, 1, 100, 7, 250, 250, 1, 250, 250, 0},
+        // from 675 the sound lengths and display times stored are kept
+        {675, 4, 2, 255, 7, 1, 7, 7, 40, 100, 0, -1, 40, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        writeFileReplacing(path, good.substr(0, at) + writeProjectSection(p, {c.version, home.root()}));
+        RecordingPrompts ui;
+        Project out;
+        LoadOptions o;
+        o.soundLengthOf = wavSoundLength;
+        LoadReport rep;
+        ASSERT_TRUE(load(ui, path, out, o, &rep)) << rep.problem;
+        const Frame& a = out.frameAt(1)->frame;
+        const Frame& b = out.frameAt(2)->frame;
+        const Frame& d = out.frameAt(3)->frame;
+        EXPECT_EQ(a.bubbleStyle, c.style1);
+        EXPECT_EQ(b.bubbleStyle, c.style2);
+        EXPECT_EQ(d.bubbleStyle, c.style3);
+        EXPECT_EQ(a.unnamed200, c.field200);
+        EXPECT_EQ(a.pointerVisible, c.pointerVisible);
+        EXPECT_EQ(a.frameEffectTime, c.effectTime1);
+        EXPECT_EQ(b.frameEffectTime, c.effectTime2);
+        EXPECT_EQ(b.soundLength, c.soundLength2);
+        EXPECT_EQ(b.displayTime, c.displayTime2);
+        EXPECT_EQ(b.displayTimeSet, c.displayTimeSet2);
+        EXPECT_EQ(b.typedDisplayTime, c.typed2);
+        EXPECT_EQ(d.soundLength, c.soundLength3);
+        EXPECT_EQ(d.displayTime, c.displayTime3); // a stop frame stays one
+        EXPECT_EQ(out.frameAt(4)->frame.soundLength, 40);
+        EXPECT_EQ(out.frameAt(4)->frame.displayTime, 100);
+    }
 }
 
 TEST(ProjectFile, TextFormsOfOlderVersions) {
