@@ -1,3 +1,4 @@
+#include "project/frame_store.h"
 #include "project/offset_table.h"
 #include "project/project_file.h"
 #include "project/project_section.h"
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 
 using namespace tavlo;
@@ -70,6 +72,50 @@ TEST(DamagedFiles, TruncatedFilesFailCleanly) {
     }
 }
 
+// A damaged file that opens anyway must be usable: its chunks lie in the file, every frame paints
+// (or says that its source is missing), and a Save As reads back as the same project.
+void expectUsable(const std::string& path, const std::string& copy) {
+    RecordingPrompts ui;
+    Project q;
+    if (!load(ui, path, q)) return;
+    const std::int64_t size = std::int64_t(bytesOf(path).size());
+    for (int i = 1; i <= q.frameCount(); ++i) {
+        const Frame& f = q.frameAt(i)->frame;
+        if (f.sourceFile != 0) continue;
+        EXPECT_GE(f.imageStart, 0) << "frame " << i;
+        EXPECT_LE(f.imageStart, f.imageEnd) << "frame " << i;
+        EXPECT_LE(f.imageEnd, size) << "frame " << i;
+    }
+    {
+        FrameStore store(q);
+        std::string error;
+        ASSERT_TRUE(store.open(error)) << error;
+        for (int i = 0; i < q.frameCount(); ++i) {
+            PixelBuffer picture;
+            bool missing = false;
+            ASSERT_TRUE(store.framePicture(i, picture, &missing)) << "frame " << i + 1;
+            if (!missing) {
+                EXPECT_EQ(picture.width, q.frameWidth);
+                EXPECT_EQ(picture.height, q.frameHeight);
+            }
+        }
+    }
+    if (q.corrupted) {
+        EXPECT_FALSE(saveAsNewFile(ui, q, copy));
+        return;
+    }
+    ASSERT_TRUE(saveAsNewFile(ui, q, copy)) << (ui.messages().empty() ? "" : ui.messages().back());
+    Project again;
+    LoadOptions ro;
+    ro.readOnly = true;
+    ASSERT_TRUE(load(ui, copy, again, ro));
+    ASSERT_EQ(again.frameCount(), q.frameCount());
+    for (int i = 1; i <= q.frameCount(); ++i) {
+        EXPECT_TRUE(again.frameAt(i)->data == q.frameAt(i)->data) << "frame " << i;
+    }
+    EXPECT_TRUE(again.pointerShapes == q.pointerShapes);
+}
+
 TEST(DamagedFiles, BitFlipsFailCleanlyOrOpen) {
     TempHome home;
     Project p;
@@ -89,6 +135,7 @@ TEST(DamagedFiles, BitFlipsFailCleanlyOrOpen) {
         writeFileReplacing(flipped, b);
         SCOPED_TRACE(pos);
         expectCleanLoad(flipped);
+        expectUsable(flipped, home.path("saved-as.tavlo"));
     }
 }
 
@@ -256,6 +303,14 @@ TEST(ProjectFileCombining, FramesAreCentredAndAppended) {
     const std::string path = test::savedRecording(home.root(), p, 3, true, 64, 48);
     ASSERT_FALSE(path.empty());
     RecordingPrompts ui;
+    {
+        // The first frame neither starts a chapter nor is a key image; the third is one.
+        Project edit;
+        ASSERT_TRUE(load(ui, path, edit));
+        edit.frameAt(1)->frame.chapterMark = edit.frameAt(1)->frame.keyImage = 0;
+        edit.frameAt(3)->frame.keyImage = 1;
+        ASSERT_TRUE(saveInPlace(ui, edit));
+    }
     Project open;
     ASSERT_TRUE(load(ui, path, open));
     LoadOptions o;
@@ -267,8 +322,15 @@ TEST(ProjectFileCombining, FramesAreCentredAndAppended) {
     const Frame& c = open.frameAt(4)->frame;
     EXPECT_EQ(c.bubbleX, a.bubbleX + 10);
     EXPECT_EQ(c.hotspotRect[1], a.hotspotRect[1] + 5);
-    EXPECT_EQ(c.chapterMark, 1);
-    EXPECT_EQ(c.clearBackground, 1);
+    // Only the first loaded frame and the loaded key images are painted on a cleared picture; the
+    // first loaded frame starts a chapter; the open project's frames are left as they were.
+    struct Expect {
+        int number, chapterMark, clearBackground;
+    } expected[] = {{1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {4, 1, 1}, {5, 0, 0}, {6, 0, 1}};
+    for (const Expect& e : expected) {
+        EXPECT_EQ(open.frameAt(e.number)->frame.chapterMark, e.chapterMark) << "frame " << e.number;
+        EXPECT_EQ(open.frameAt(e.number)->frame.clearBackground, e.clearBackground) << "frame " << e.number;
+    }
     EXPECT_NE(c.frameId, a.frameId);
     EXPECT_EQ(open.pointerShapes.shapes.size(), 2u);
     EXPECT_EQ(open.pointerShapes.shapes[1].group, 1);
