@@ -56,7 +56,7 @@ FrameStore::FrameStore(const Project& project) : project_(project) {
         std::size_t(std::max(project.frameWidth, 1)) * std::size_t(std::max(project.frameHeight, 1)) * 40;
     pictureWidth_ = project.frameWidth;
     pictureHeight_ = project.frameHeight;
-    for (const auto& n : project.frames())
+    for (const FrameNode* n : project.allFrames())
         if (n->data.panBackground) {
             if (auto pan = decodePanBackground(*n->data.panBackground)) {
                 panProject_ = true;
@@ -155,7 +155,7 @@ std::size_t FrameStore::decode(int frame) {
 void FrameStore::evict(int frame) {
     if (frame < 0 || frame >= project_.frameCount()) return;
     std::lock_guard lock(mutex_);
-    auto it = cache_.find(project_.frames()[std::size_t(frame)].get());
+    auto it = cache_.find(project_.frames()[std::size_t(frame)]);
     if (it == cache_.end()) return;
     decoded_ -= it->second.chunk->decodedSize();
     order_.erase(it->second.age);
@@ -202,8 +202,8 @@ void FrameStore::paintOne(const FrameNode& n, PixelBuffer& picture, bool forward
     paintBackward(picture, before, dx, dy);
 }
 
-bool FrameStore::paintFrom(int start, int index, PixelBuffer& picture, bool* sourceMissing) {
-    const auto& frames = project_.frames();
+bool FrameStore::paintFrom(const std::vector<FrameNode*>& frames, int start, int index, PixelBuffer& picture,
+                           bool* sourceMissing) {
     startPicture(*frames[std::size_t(start)], picture);
     if (frames[std::size_t(start)]->frame.clearBackground) picture.fill(background);
     for (int i = start; i <= index; ++i) {
@@ -231,27 +231,28 @@ bool FrameStore::paint(int index, PixelBuffer& picture, bool* sourceMissing) {
         // whose "before" is the picture ahead of the source, so a duplicate is repainted instead.
         paintOne(*frames[std::size_t(lastIndex_)], last_, false, sourceMissing);
     } else {
-        int start = index;
-        while (start > 0) {
-            const FrameNode& n = *frames[std::size_t(start)];
-            if (n.frame.keyImage || n.data.snapshot || n.frame.clearBackground || n.data.panBackground) break;
-            --start;
-        }
-        paintFrom(start, index, last_, sourceMissing);
+        paintFrom(frames, keyStart(frames, index), index, last_, sourceMissing);
     }
     lastIndex_ = index;
     picture = last_;
     return true;
 }
 
-bool FrameStore::framePicture(int index, PixelBuffer& out, bool* sourceMissing) {
-    PixelBuffer whole;
-    if (!paint(index, whole, sourceMissing)) return false;
-    if (!panProject_) {
-        out = std::move(whole);
-        return true;
+int FrameStore::keyStart(const std::vector<FrameNode*>& frames, int index) const {
+    int start = index;
+    while (start > 0) {
+        const FrameNode& n = *frames[std::size_t(start)];
+        if (n.frame.keyImage || n.data.snapshot || n.frame.clearBackground || n.data.panBackground) break;
+        --start;
     }
-    const Frame& f = project_.frames()[std::size_t(index)]->frame;
+    return start;
+}
+
+void FrameStore::forgetPictures() {
+    lastIndex_ = -1;
+}
+
+void FrameStore::frameView(const Frame& f, const PixelBuffer& whole, PixelBuffer& out) const {
     out = PixelBuffer(project_.frameWidth, project_.frameHeight, background);
     const int ox = f.captureOffset[0], oy = f.captureOffset[1];
     for (int y = 0; y < out.height; ++y) {
@@ -262,6 +263,47 @@ bool FrameStore::framePicture(int index, PixelBuffer& out, bool* sourceMissing) 
             if (sx >= 0 && sx < whole.width) out.row(y)[x] = whole.row(sy)[sx];
         }
     }
+}
+
+bool FrameStore::framePicture(int index, PixelBuffer& out, bool* sourceMissing) {
+    PixelBuffer whole;
+    if (!paint(index, whole, sourceMissing)) return false;
+    if (!panProject_) {
+        out = std::move(whole);
+        return true;
+    }
+    frameView(project_.frames()[std::size_t(index)]->frame, whole, out);
+    return true;
+}
+
+bool FrameStore::framePictureOf(const FrameNode& frame, PixelBuffer& out, bool* sourceMissing) {
+    if (!project_.inRow(&frame)) return false;
+    if (frame.row == project_.currentRow()) return framePicture(frame.index, out, sourceMissing);
+    if (sourceMissing) *sourceMissing = false;
+    const auto& row = project_.rowFrames(frame.row);
+    PixelBuffer whole;
+    paintFrom(row, keyStart(row, frame.index), frame.index, whole, sourceMissing);
+    if (!panProject_) {
+        out = std::move(whole);
+        return true;
+    }
+    frameView(frame.frame, whole, out);
+    return true;
+}
+
+bool makeSnapshot(Project& project, FrameNode& frame, bool chapter, FrameStore& store) {
+    PixelBuffer picture;
+    if (!store.framePictureOf(frame, picture)) return false;
+    const std::vector<std::uint8_t> packed = compressSnapshotPixels(picture);
+    Snapshot s;
+    s.width = picture.width;
+    s.height = picture.height;
+    s.pixels.assign(reinterpret_cast<const char*>(packed.data()), packed.size());
+    frame.data.snapshot = std::move(s);
+    frame.frame.keyImage = 1;
+    frame.frame.chapterMark = chapter ? 1 : 0;
+    (void)project;
+    store.forgetPictures();
     return true;
 }
 

@@ -39,6 +39,10 @@ public:
     bool paint(int index, PixelBuffer& picture, bool* sourceMissing = nullptr);
     // The frame-size view of frame `index`: in a pan recording the window at its capture offset.
     bool framePicture(int index, PixelBuffer& out, bool* sourceMissing = nullptr);
+    // The frame-size view of any frame that stands in a row, painted along its own row.
+    bool framePictureOf(const FrameNode& frame, PixelBuffer& out, bool* sourceMissing = nullptr);
+    // The frame lists changed: pictures kept for single steps no longer hold.
+    void forgetPictures();
 
     // What the background decoder works through (frames by list index).
     int frameCount() const override { return project_.frameCount(); }
@@ -52,7 +56,10 @@ public:
     std::size_t decodedPixels() const;
 
 private:
-    bool paintFrom(int start, int index, PixelBuffer& picture, bool* sourceMissing);
+    bool paintFrom(const std::vector<FrameNode*>& list, int start, int index, PixelBuffer& picture,
+                   bool* sourceMissing);
+    int keyStart(const std::vector<FrameNode*>& list, int index) const;
+    void frameView(const Frame& f, const PixelBuffer& whole, PixelBuffer& out) const;
     void startPicture(const FrameNode& f, PixelBuffer& picture);
     void paintOne(const FrameNode& f, PixelBuffer& picture, bool forward, bool* sourceMissing);
     int fdFor(const Frame& f) const;

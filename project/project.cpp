@@ -1,8 +1,13 @@
 #include "project/project.h"
 
+#include "project/frame_store.h"
+#include "project/movie_walk.h"
+#include "project/text_convert.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <unordered_set>
 
 namespace tavlo::project {
 
@@ -72,14 +77,76 @@ Frame newCapturedFrame(int number, const CaptureContext& ctx, const ProjectDefau
     return f;
 }
 
+std::int32_t& referenceNumber(Frame& f, int slot) {
+    switch (slot) {
+    case kActionGoToRef:
+        return f.actionGoToFrame;
+    case kHotspotGoToRef:
+        return f.hotspotGoToFrame;
+    case kHotspotShowUntilRef:
+        return f.hotspotShowUntilFrame;
+    case kBubbleShowUntilRef:
+        return f.bubbleShowUntilFrame;
+    default:
+        return f.editLastFrame;
+    }
+}
+
+bool referenceInUse(const FrameNode& f, int slot) {
+    return slot != kEditLastRef || (f.data.editedImage && f.frame.editScope && f.frame.editPropagate);
+}
+
+namespace {
+
+// The go-to and show-until numbers count from 1; the last frame of an onward edit from 0.
+int numberBase(int slot) {
+    return slot == kEditLastRef ? 0 : 1;
+}
+
+// A reference resolved from its stored number in a row with the given movie times.
+void resolveFromNumber(FrameNode& f, int slot, const std::vector<FrameNode*>& row,
+                       const std::vector<int>& times) {
+    ResolvedReference& r = f.references[std::size_t(slot)];
+    const std::int32_t number = referenceNumber(f.frame, slot);
+    const long long at = (long long)number - numberBase(slot);
+    const long long count = (long long)row.size();
+    r = ResolvedReference{};
+    r.number = number;
+    if (at >= 0 && at < count) {
+        r.target = row[std::size_t(at)];
+        r.distance = times[std::size_t(r.target->index)] - times[std::size_t(f.index)];
+    } else if (at >= count && number > 0) {
+        r.pastEnd = std::int32_t(std::min<long long>(at - (count - 1), INT32_MAX));
+    }
+}
+
+// The frame of the row that a reference whose target left it now names: the last frame, going
+// forward from the frame, that starts no more than the kept distance after it (backward for a
+// reference to an earlier frame).
+FrameNode* refind(const FrameNode& f, const ResolvedReference& r, const std::vector<FrameNode*>& row,
+                  const std::vector<int>& times) {
+    const int own = times[std::size_t(f.index)];
+    int i = f.index;
+    if (r.distance >= 0) {
+        while (i + 1 < int(row.size()) && (long long)times[std::size_t(i) + 1] - own <= r.distance) ++i;
+    } else {
+        while (i > 0 && (long long)times[std::size_t(i) - 1] - own >= r.distance) --i;
+    }
+    return row[std::size_t(i)];
+}
+
+} // namespace
+
 Project::Project() {
     clear();
 }
 
 void Project::clear() {
-    frames_.clear();
+    owned_.clear();
+    rows_.assign(1, {});
+    removed_.clear();
+    currentRow_ = 0;
     currentFrame = nullptr;
-    currentFrameIndex = 0;
     frameWidth = frameHeight = 0;
     colourHistogram.assign(32768, 0);
     viewState.fill(0);
@@ -101,35 +168,35 @@ void Project::clear() {
     soundSerial_ = 0;
 }
 
+bool Project::inRow(const FrameNode* f) const {
+    return f && f->row >= 0 && std::size_t(f->row) < rows_.size() && f->index >= 0 &&
+           std::size_t(f->index) < rows_[std::size_t(f->row)].size() &&
+           rows_[std::size_t(f->row)][std::size_t(f->index)] == f;
+}
+
 FrameNode* Project::nextOf(const FrameNode* f) const {
-    int n = frameNumber(f);
-    return n > 0 && n < frameCount() ? frames_[std::size_t(n)].get() : nullptr;
+    if (!inRow(f)) return nullptr;
+    const auto& row = rows_[std::size_t(f->row)];
+    return std::size_t(f->index) + 1 < row.size() ? row[std::size_t(f->index) + 1] : nullptr;
 }
 
 FrameNode* Project::prevOf(const FrameNode* f) const {
-    int n = frameNumber(f);
-    return n > 1 ? frames_[std::size_t(n) - 2].get() : nullptr;
+    if (!inRow(f) || f->index == 0) return nullptr;
+    return rows_[std::size_t(f->row)][std::size_t(f->index) - 1];
 }
 
 int Project::frameNumber(const FrameNode* f) const {
-    if (!f || f->index < 0 || std::size_t(f->index) >= frames_.size() ||
-        frames_[std::size_t(f->index)].get() != f)
-        return 0;
-    return f->index + 1;
-}
-
-void Project::renumberFrom(std::size_t first) {
-    for (std::size_t i = first; i < frames_.size(); ++i) frames_[i]->index = int(i);
+    return inRow(f) ? f->index + 1 : 0;
 }
 
 FrameNode* Project::frameAt(int number) const {
     if (number < 1 || number > frameCount()) return nullptr;
-    return frames_[std::size_t(number) - 1].get();
+    return frames()[std::size_t(number) - 1];
 }
 
 FrameNode* Project::findFrameById(std::int32_t frameId) const {
-    for (const auto& f : frames_)
-        if (f->frame.frameId == frameId) return f.get();
+    for (const auto& f : owned_)
+        if (f->frame.frameId == frameId && f->row != kDetachedRow) return f.get();
     return nullptr;
 }
 
@@ -137,35 +204,84 @@ std::int32_t Project::newFrameId() const {
     return nextFrameId_++;
 }
 
+void Project::setCurrentRow(int row) {
+    currentRow_ = std::clamp(row, 0, rowCount() - 1);
+    if (currentFrame && currentFrame->row != currentRow_) currentFrame = head();
+}
+
+int Project::addRow() {
+    rows_.emplace_back();
+    return rowCount() - 1;
+}
+
+std::vector<FrameNode*> Project::allFrames() const {
+    std::vector<FrameNode*> all;
+    std::size_t n = removed_.size();
+    for (const auto& r : rows_) n += r.size();
+    all.reserve(n);
+    for (const auto& r : rows_) all.insert(all.end(), r.begin(), r.end());
+    all.insert(all.end(), removed_.begin(), removed_.end());
+    return all;
+}
+
+FrameNode* Project::adopt(std::unique_ptr<FrameNode> node) {
+    FrameNode* raw = node.get();
+    if (raw->frame.frameId >= nextFrameId_ && raw->frame.frameId < INT32_MAX)
+        nextFrameId_ = raw->frame.frameId + 1;
+    owned_.push_back(std::move(node));
+    return raw;
+}
+
 FrameNode& Project::appendCapturedFrame(const CaptureContext& ctx) {
     auto node = std::make_unique<FrameNode>();
     node->frame = newCapturedFrame(frameCount() + 1, ctx, defaults);
     node->frame.frameId = newFrameId();
     if (ctx.recordingSound) {
-        if (frames_.empty()) {
+        if (frames().empty()) {
             node->frame.syncSoundStart = 1;
             node->frame.soundPlay = 1;
         }
         node->frame.syncSoundPosition = ctx.soundPosition;
         // The head frame's identity; a present slot means "starts at the head".
-        node->frame.syncSoundFirstFrame = Ref(frames_.empty() ? node->frame.frameId : head()->frame.frameId);
+        node->frame.syncSoundFirstFrame = Ref(frames().empty() ? node->frame.frameId : head()->frame.frameId);
         node->frame.syncSoundSerial = soundSerial_++;
     }
-    node->index = frameCount();
-    frames_.push_back(std::move(node));
-    return *frames_.back();
+    return appendLoaded(std::move(node));
+}
+
+FrameNode& Project::appendLoaded(std::unique_ptr<FrameNode> node) {
+    FrameNode* raw = adopt(std::move(node));
+    auto& row = rows_[std::size_t(currentRow_)];
+    raw->row = currentRow_;
+    raw->index = int(row.size());
+    row.push_back(raw);
+    return *raw;
+}
+
+FrameNode& Project::appendRemoved(std::unique_ptr<FrameNode> node) {
+    FrameNode* raw = adopt(std::move(node));
+    raw->row = kRemovedRow;
+    raw->index = int(removed_.size());
+    removed_.push_back(raw);
+    return *raw;
 }
 
 std::unique_ptr<FrameNode> Project::duplicateFrame(const FrameNode& src, bool withSound) const {
     auto node = std::make_unique<FrameNode>();
     node->frame = src.frame;
     node->data = src.data; // deep copies of every owned item
+    node->references = src.references;
     node->data.panBackground.reset();
     node->frame.panBackground = 0;
     node->frame.panBackgroundCache = 0;
     node->frame.hotspotMediaCache = 0;
     node->frame.cache = 0;
     node->frame.duplicated = 1;
+    // Marks and clip links belong to the source; the copy gets its clip where it is inserted.
+    node->frame.bookmark = 0;
+    node->frame.quickMark = 0;
+    node->frame.clip = node->frame.clipPrev = node->frame.clipNext = 0;
+    node->data.clip = -1;
     if (!withSound) {
         node->data.soundFile.reset();
         node->data.soundFileRelative.reset();
@@ -186,53 +302,559 @@ std::unique_ptr<FrameNode> Project::duplicateFrame(const FrameNode& src, bool wi
     }
     node->frame.prev = node->frame.next = 0;
     node->index = -1;
+    node->row = kDetachedRow;
     node->frame.frameId = newFrameId();
     return node;
 }
 
-FrameNode& Project::insertAfter(FrameNode* after, std::unique_ptr<FrameNode> node) {
-    const int k = frameNumber(after); // 0: insert at the front
-    FrameNode* raw = node.get();
-    frames_.insert(frames_.begin() + k, std::move(node));
-    renumberFrom(std::size_t(k));
-    for (const auto& f : frames_) {
-        Frame& r = f->frame;
-        for (std::int32_t* ref :
-             {&r.actionGoToFrame, &r.hotspotGoToFrame, &r.hotspotShowUntilFrame, &r.bubbleShowUntilFrame})
-            if (*ref > k && *ref < INT32_MAX) ++*ref;
-        if (f->data.editedImage && r.editScope && r.editPropagate && r.editLastFrame < INT32_MAX)
-            ++r.editLastFrame;
-    }
-    // The new frame joins the clip chain of the frame it follows.
-    if (after && after->data.clip >= 0) {
-        raw->data.clip = after->data.clip;
-        FrameNode* oldNext =
-            after->frame.clipNext ? findFrameById(std::int32_t(after->frame.clipNext)) : nullptr;
-        raw->frame.clipPrev = Ref(after->frame.frameId);
-        raw->frame.clipNext = oldNext ? Ref(oldNext->frame.frameId) : 0;
-        after->frame.clipNext = Ref(raw->frame.frameId);
-        if (oldNext) oldNext->frame.clipPrev = Ref(raw->frame.frameId);
-        ClipRecord& c = clips[std::size_t(after->data.clip)];
-        if (c.lastFrame == Ref(after->frame.frameId)) c.lastFrame = Ref(raw->frame.frameId);
-    }
-    return *raw;
+// ---------------------------------------------------------------------------------------------
+// Changes of the frame lists
+
+void Project::note(FrameListUndo& undo, FrameNode* f) {
+    if (f->stamp == undo.stamp_) return;
+    f->stamp = undo.stamp_;
+    FrameListUndo::FrameState s{};
+    s.node = f;
+    for (int k = 0; k < kReferenceSlots; ++k) s.numbers[std::size_t(k)] = referenceNumber(f->frame, k);
+    s.references = f->references;
+    s.clip = f->data.clip;
+    s.clipRef = f->frame.clip;
+    s.clipPrev = f->frame.clipPrev;
+    s.clipNext = f->frame.clipNext;
+    s.keyImage = f->frame.keyImage;
+    s.chapterMark = f->frame.chapterMark;
+    s.bookmark = f->frame.bookmark;
+    s.quickMark = f->frame.quickMark;
+    undo.frames_.push_back(std::move(s));
 }
 
-FrameNode& Project::appendLoaded(std::unique_ptr<FrameNode> node) {
-    node->index = frameCount();
-    if (node->frame.frameId >= nextFrameId_ && node->frame.frameId < INT32_MAX)
-        nextFrameId_ = node->frame.frameId + 1;
-    frames_.push_back(std::move(node));
-    return *frames_.back();
+void Project::notePicture(FrameListUndo& undo, FrameNode* f) {
+    note(undo, f);
+    for (auto& p : undo.pictures_)
+        if (p.first == f) return;
+    undo.pictures_.emplace_back(f, f->data.snapshot);
+}
+
+void Project::refreshReferences(int row) {
+    auto& list = rows_[std::size_t(row)];
+    std::vector<int> times;
+    for (FrameNode* f : list)
+        for (int k = 0; k < kReferenceSlots; ++k) {
+            if (!referenceInUse(*f, k)) continue;
+            const ResolvedReference& r = f->references[std::size_t(k)];
+            if (r.number == referenceNumber(f->frame, k) && (r.target || r.number <= 0 || r.pastEnd > 0))
+                continue;
+            if (times.empty()) times = movieTimesOf(*this, list, 1.0);
+            resolveFromNumber(*f, k, list, times);
+        }
+}
+
+FrameListUndo Project::capture(std::vector<int> rows) {
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    FrameListUndo u;
+    u.valid_ = true;
+    u.stamp_ = ++stampCounter_;
+    u.rowsTouched_ = rows;
+    for (int r : rows) {
+        renumberRow(r);
+        refreshReferences(r);
+        u.rows_.push_back(rows_[std::size_t(r)]);
+    }
+    u.removed_ = removed_;
+    u.currentRow_ = currentRow_;
+    u.currentFrame_ = currentFrame;
+    u.clips_ = clips;
+    u.bookmarks_ = bookmarks;
+    u.quickMarks_ = quickMarks;
+    return u;
+}
+
+void Project::renumberRow(int row) {
+    auto& list = rows_[std::size_t(row)];
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        list[i]->row = row;
+        list[i]->index = int(i);
+    }
+}
+
+void Project::rebuildRow(int row, FrameListUndo* undo) {
+    renumberRow(row);
+    const auto& list = rows_[std::size_t(row)];
+    if (list.empty()) return;
+    const std::vector<int> times = movieTimesOf(*this, list, 1.0);
+    const int count = int(list.size());
+    for (FrameNode* f : list)
+        for (int k = 0; k < kReferenceSlots; ++k) {
+            if (!referenceInUse(*f, k)) continue;
+            ResolvedReference& r = f->references[std::size_t(k)];
+            std::int32_t& number = referenceNumber(f->frame, k);
+            if (r.target && r.target->row != row) {
+                if (undo) note(*undo, f);
+                r.target = refind(*f, r, list, times);
+            }
+            if (r.target) {
+                number = r.target->index + numberBase(k);
+                r.distance = times[std::size_t(r.target->index)] - times[std::size_t(f->index)];
+            } else if (r.pastEnd > 0) {
+                number = std::int32_t(
+                    std::min<long long>((long long)count - 1 + numberBase(k) + r.pastEnd, INT32_MAX));
+            }
+            r.number = number;
+        }
+}
+
+void Project::resolveAllReferences() {
+    for (int row = 0; row < rowCount(); ++row) {
+        renumberRow(row);
+        const auto& list = rows_[std::size_t(row)];
+        const std::vector<int> times = movieTimesOf(*this, list, 1.0);
+        for (FrameNode* f : list)
+            for (int k = 0; k < kReferenceSlots; ++k)
+                if (referenceInUse(*f, k)) resolveFromNumber(*f, k, list, times);
+    }
+}
+
+// The frame whose picture a frame's chunk is painted over: a duplicate shows the picture before it.
+static const FrameNode* pictureOwner(const std::vector<FrameNode*>& list, std::size_t i) {
+    while (i > 0 && list[i]->frame.duplicated) --i;
+    return list[i];
+}
+
+void Project::keepPictures(const RowLists& after, FrameStore* store, FrameListUndo& undo) {
+    if (!store) return;
+    std::vector<FrameNode*> needed;
+    for (const auto& [row, list] : after)
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            FrameNode* f = list[i];
+            if (!inRow(f) || f->frame.keyImage || f->data.snapshot || f->data.panBackground ||
+                f->frame.clearBackground)
+                continue;
+            const auto& old = rows_[std::size_t(f->row)];
+            const FrameNode* oldPrev = f->index > 0 ? old[std::size_t(f->index) - 1] : nullptr;
+            const FrameNode* newPrev = i > 0 ? list[i - 1] : nullptr;
+            if (oldPrev == newPrev) continue;
+            const FrameNode* was = oldPrev ? pictureOwner(old, std::size_t(f->index) - 1) : nullptr;
+            const FrameNode* now = newPrev ? pictureOwner(list, i - 1) : nullptr;
+            if (was != now) needed.push_back(f);
+        }
+    for (FrameNode* f : needed) {
+        notePicture(undo, f);
+        makeSnapshot(*this, *f, f->frame.chapterMark != 0, *store);
+    }
+}
+
+void Project::freeMarksOf(FrameNode* f, FrameListUndo& undo) {
+    for (Bookmark& b : bookmarks)
+        if (b.frame == f) b = Bookmark{};
+    for (QuickMark& q : quickMarks)
+        if (q.frame == f) q = QuickMark{};
+    if (f->frame.bookmark || f->frame.quickMark) {
+        note(undo, f);
+        f->frame.bookmark = 0;
+        f->frame.quickMark = 0;
+    }
+}
+
+void Project::placeInClip(FrameNode* f, const std::vector<FrameNode*>& list, std::size_t at,
+                          const std::unordered_set<const FrameNode*>& placed, FrameListUndo& undo) {
+    int clip = -1;
+    if (at > 0) {
+        clip = list[at - 1]->data.clip;
+    } else {
+        for (std::size_t j = at + 1; j < list.size(); ++j)
+            if (!placed.count(list[j])) {
+                clip = list[j]->data.clip;
+                break;
+            }
+    }
+    if (clip >= 0 && (std::size_t(clip) >= clips.size() || clips[std::size_t(clip)].deleted)) clip = -1;
+    if (f->data.clip == clip && (clip >= 0 || (!f->frame.clipPrev && !f->frame.clipNext))) return;
+    note(undo, f);
+    f->data.clip = clip;
+    f->frame.clipPrev = f->frame.clipNext = 0;
+}
+
+void Project::fixClips(int row, FrameListUndo& undo) {
+    const auto& list = rows_[std::size_t(row)];
+    struct Span {
+        FrameNode* first = nullptr;
+        FrameNode* last = nullptr;
+        int count = 0;
+    };
+    std::vector<Span> spans(clips.size());
+    FrameNode* prev = nullptr;
+    for (FrameNode* f : list) {
+        const int c = f->data.clip;
+        if (c >= 0 && std::size_t(c) < clips.size()) {
+            Span& s = spans[std::size_t(c)];
+            if (!s.first) s.first = f;
+            s.last = f;
+            ++s.count;
+            const Ref wantPrev = prev && prev->data.clip == c ? Ref(prev->frame.frameId) : 0;
+            if (f->frame.clipPrev != wantPrev) {
+                note(undo, f);
+                f->frame.clipPrev = wantPrev;
+            }
+            if (prev && prev->data.clip == c && prev->frame.clipNext != Ref(f->frame.frameId)) {
+                note(undo, prev);
+                prev->frame.clipNext = Ref(f->frame.frameId);
+            }
+        }
+        if (prev && prev->data.clip >= 0 && prev->data.clip != c && prev->frame.clipNext) {
+            note(undo, prev);
+            prev->frame.clipNext = 0;
+        }
+        prev = f;
+    }
+    if (prev && prev->data.clip >= 0 && prev->frame.clipNext) {
+        note(undo, prev);
+        prev->frame.clipNext = 0;
+    }
+    // The clips met in this row, in timeline order, take their frames' places and widths; a clip
+    // that grew pushes the clips after it to the right.
+    std::vector<int> met;
+    for (std::size_t c = 0; c < clips.size(); ++c) {
+        ClipRecord& r = clips[c];
+        const Span& s = spans[c];
+        if (!s.first) continue; // not in this row, or left empty: not saved until frames join it again
+        const int width =
+            r.frameCount > 0 && r.rect[2] > r.rect[0] ? (r.rect[2] - r.rect[0]) / r.frameCount : 0;
+        r.firstFrame = Ref(s.first->frame.frameId);
+        r.lastFrame = Ref(s.last->frame.frameId);
+        r.firstFrameNumber = s.first->index + 1;
+        r.lastFrameNumber = s.last->index + 1;
+        if (width > 0) r.rect[2] = r.rect[0] + s.count * width;
+        r.frameCount = s.count;
+        met.push_back(int(c));
+    }
+    std::sort(met.begin(), met.end(),
+              [&](int a, int b) { return clips[std::size_t(a)].rect[0] < clips[std::size_t(b)].rect[0]; });
+    for (std::size_t i = 1; i < met.size(); ++i) {
+        const ClipRecord& before = clips[std::size_t(met[i - 1])];
+        ClipRecord& r = clips[std::size_t(met[i])];
+        const int overlap = before.rect[2] - r.rect[0];
+        if (overlap <= 0 || before.rect[2] == before.rect[0]) continue;
+        const int width = r.frameCount > 0 ? (r.rect[2] - r.rect[0]) / r.frameCount : 0;
+        r.rect[0] += overlap;
+        r.rect[2] += overlap;
+        if (width > 0) r.firstSlot = r.rect[0] / width;
+    }
+}
+
+FrameListUndo Project::change(RowLists after, const std::vector<FrameNode*>& leaving,
+                              const std::vector<FrameNode*>& placed, FrameStore* store, bool keep) {
+    std::vector<int> touched;
+    for (const auto& a : after) touched.push_back(a.first);
+    FrameListUndo undo = capture(touched);
+    keepPictures(after, store, undo);
+
+    // Where the current frame was, for it to follow when it leaves.
+    FrameNode* current = currentFrame;
+    std::vector<FrameNode*> oldRow;
+    int oldIndex = -1;
+    if (current && inRow(current)) {
+        oldRow = rows_[std::size_t(current->row)];
+        oldIndex = current->index;
+    }
+
+    for (auto& [row, list] : after) rows_[std::size_t(row)] = std::move(list);
+    std::unordered_set<const FrameNode*> placedSet(placed.begin(), placed.end());
+    for (int row : touched) {
+        auto& list = rows_[std::size_t(row)];
+        for (std::size_t i = 0; i < list.size(); ++i)
+            if (placedSet.count(list[i])) placeInClip(list[i], list, i, placedSet, undo);
+        renumberRow(row);
+    }
+
+    if (!leaving.empty()) {
+        int clip = -1;
+        if (keep) {
+            // Removed frames are saved after the rows, in a clip of their own marked deleted.
+            ClipRecord c = zeroRecord<ClipRecord>();
+            c.deleted = 1;
+            c.firstFrame = Ref(leaving.front()->frame.frameId);
+            c.lastFrame = Ref(leaving.back()->frame.frameId);
+            c.firstFrameNumber = leaving.front()->index + 1;
+            c.lastFrameNumber = leaving.back()->index + 1;
+            c.frameCount = int(leaving.size());
+            clips.push_back(c);
+            clip = int(clips.size()) - 1;
+        }
+        FrameNode* prev = nullptr;
+        for (FrameNode* f : leaving) {
+            freeMarksOf(f, undo);
+            note(undo, f);
+            f->data.clip = clip;
+            f->frame.clipPrev = prev && keep ? Ref(prev->frame.frameId) : 0;
+            f->frame.clipNext = 0;
+            if (prev && keep) prev->frame.clipNext = Ref(f->frame.frameId);
+            prev = f;
+            f->row = keep ? kRemovedRow : kDetachedRow;
+            if (keep) {
+                f->index = int(removed_.size());
+                removed_.push_back(f);
+            }
+        }
+    }
+
+    for (int row : touched) fixClips(row, undo);
+    for (int row : touched) rebuildRow(row, &undo);
+
+    if (current && !inRow(current)) {
+        // The current frame follows to the next frame that stayed, else the one before.
+        FrameNode* next = nullptr;
+        for (std::size_t i = std::size_t(oldIndex) + 1; i < oldRow.size() && !next; ++i)
+            if (inRow(oldRow[i])) next = oldRow[i];
+        for (int i = oldIndex - 1; i >= 0 && !next; --i)
+            if (inRow(oldRow[std::size_t(i)])) next = oldRow[std::size_t(i)];
+        currentFrame = next ? next : head();
+    }
+    if (store) store->forgetPictures();
+    return undo;
+}
+
+FrameListUndo Project::insertAfter(FrameNode* after, std::unique_ptr<FrameNode> node, FrameStore* pictures) {
+    const int row = after && inRow(after) ? after->row : currentRow_;
+    FrameNode* raw = adopt(std::move(node));
+    raw->row = kDetachedRow;
+    std::vector<FrameNode*> list = rows_[std::size_t(row)];
+    const std::size_t at = after && inRow(after) ? std::size_t(after->index) + 1 : 0;
+    list.insert(list.begin() + std::ptrdiff_t(at), raw);
+    RowLists changed;
+    changed.emplace_back(row, std::move(list));
+    return change(std::move(changed), {}, {raw}, pictures, true);
+}
+
+FrameListUndo Project::removeFrames(const std::vector<FrameNode*>& frames, FrameStore* pictures) {
+    return removeOrDrop(frames, pictures, true);
+}
+
+FrameListUndo Project::removeOrDrop(const std::vector<FrameNode*>& frames, FrameStore* pictures, bool keep) {
+    std::unordered_set<const FrameNode*> gone;
+    std::vector<int> rows;
+    for (FrameNode* f : frames)
+        if (inRow(f) && gone.insert(f).second) rows.push_back(f->row);
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    RowLists changed;
+    std::vector<FrameNode*> leaving;
+    for (int row : rows) {
+        std::vector<FrameNode*> list;
+        for (FrameNode* f : rows_[std::size_t(row)]) (gone.count(f) ? leaving : list).push_back(f);
+        changed.emplace_back(row, std::move(list));
+    }
+    return change(std::move(changed), leaving, {}, pictures, keep);
+}
+
+FrameListUndo Project::moveFrames(const std::vector<FrameNode*>& frames, int row, FrameNode* after,
+                                  FrameStore* pictures) {
+    if (row < 0 || row >= rowCount()) return {};
+    std::unordered_set<const FrameNode*> moving;
+    std::vector<FrameNode*> moved;
+    std::vector<int> rows{row};
+    // The moved frames keep their order in the rows they come from.
+    for (int r = 0; r < rowCount(); ++r)
+        for (FrameNode* f : rows_[std::size_t(r)])
+            if (std::find(frames.begin(), frames.end(), f) != frames.end() && moving.insert(f).second) {
+                moved.push_back(f);
+                rows.push_back(r);
+            }
+    if (moved.empty() || moving.count(after)) return {};
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    RowLists changed;
+    for (int r : rows) {
+        std::vector<FrameNode*> list;
+        for (FrameNode* f : rows_[std::size_t(r)])
+            if (!moving.count(f)) list.push_back(f);
+        if (r == row) {
+            std::size_t at = 0;
+            if (after && inRow(after) && after->row == row)
+                at = std::size_t(std::find(list.begin(), list.end(), after) - list.begin()) + 1;
+            list.insert(list.begin() + std::ptrdiff_t(at), moved.begin(), moved.end());
+        }
+        changed.emplace_back(r, std::move(list));
+    }
+    return change(std::move(changed), {}, moved, pictures, true);
+}
+
+FrameListUndo Project::setRowOrder(int row, const std::vector<FrameNode*>& frames, FrameStore* pictures) {
+    if (row < 0 || row >= rowCount()) return {};
+    std::unordered_set<const FrameNode*> wanted;
+    std::vector<FrameNode*> list;
+    for (FrameNode* f : frames)
+        if (f && f->row != kDetachedRow && wanted.insert(f).second) list.push_back(f);
+    std::vector<int> rows{row};
+    std::vector<FrameNode*> placed;
+    std::unordered_set<const FrameNode*> inRowBefore(rows_[std::size_t(row)].begin(),
+                                                     rows_[std::size_t(row)].end());
+    for (FrameNode* f : list)
+        if (!inRowBefore.count(f)) {
+            placed.push_back(f);
+            if (inRow(f)) rows.push_back(f->row);
+        }
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    RowLists changed;
+    std::vector<FrameNode*> leaving;
+    for (int r : rows) {
+        if (r == row) {
+            for (FrameNode* f : rows_[std::size_t(r)])
+                if (!wanted.count(f)) leaving.push_back(f);
+            changed.emplace_back(r, list);
+            continue;
+        }
+        std::vector<FrameNode*> rest;
+        for (FrameNode* f : rows_[std::size_t(r)])
+            if (!wanted.count(f)) rest.push_back(f);
+        changed.emplace_back(r, std::move(rest));
+    }
+    // Removed frames brought back into the row leave the removed list.
+    bool fromRemoved = false;
+    for (FrameNode* f : placed) fromRemoved |= f->row == kRemovedRow;
+    if (fromRemoved) {
+        FrameListUndo undo = change(std::move(changed), leaving, placed, pictures, true);
+        // `change` captured the removed list before; take the frames that came back out of it.
+        std::vector<FrameNode*> now;
+        for (FrameNode* f : removed_)
+            if (!wanted.count(f)) now.push_back(f);
+        removed_ = std::move(now);
+        for (std::size_t i = 0; i < removed_.size(); ++i) removed_[i]->index = int(i);
+        return undo;
+    }
+    return change(std::move(changed), leaving, placed, pictures, true);
+}
+
+FrameListUndo Project::restore(FrameListUndo undo) {
+    if (!undo.valid_) return {};
+    FrameListUndo redo = capture(undo.rowsTouched_);
+    for (const auto& s : undo.frames_) note(redo, s.node);
+    for (const auto& p : undo.pictures_) notePicture(redo, p.first);
+
+    for (int r : undo.rowsTouched_)
+        for (FrameNode* f : rows_[std::size_t(r)]) f->row = kDetachedRow;
+    for (FrameNode* f : removed_) f->row = kDetachedRow;
+    for (std::size_t k = 0; k < undo.rowsTouched_.size(); ++k) {
+        const int r = undo.rowsTouched_[k];
+        rows_[std::size_t(r)] = std::move(undo.rows_[k]);
+        renumberRow(r);
+    }
+    removed_ = std::move(undo.removed_);
+    for (std::size_t i = 0; i < removed_.size(); ++i) {
+        removed_[i]->row = kRemovedRow;
+        removed_[i]->index = int(i);
+    }
+    currentRow_ = std::clamp(undo.currentRow_, 0, rowCount() - 1);
+    currentFrame = undo.currentFrame_;
+    clips = std::move(undo.clips_);
+    bookmarks = undo.bookmarks_;
+    quickMarks = undo.quickMarks_;
+    for (const auto& s : undo.frames_) {
+        FrameNode* f = s.node;
+        for (int k = 0; k < kReferenceSlots; ++k) referenceNumber(f->frame, k) = s.numbers[std::size_t(k)];
+        f->references = s.references;
+        f->data.clip = s.clip;
+        f->frame.clip = s.clipRef;
+        f->frame.clipPrev = s.clipPrev;
+        f->frame.clipNext = s.clipNext;
+        f->frame.keyImage = s.keyImage;
+        f->frame.chapterMark = s.chapterMark;
+        f->frame.bookmark = s.bookmark;
+        f->frame.quickMark = s.quickMark;
+    }
+    for (auto& p : undo.pictures_) p.first->data.snapshot = std::move(p.second);
+    for (int r : undo.rowsTouched_) rebuildRow(r, &redo);
+    return redo;
 }
 
 void Project::dropLeadingFrames(int count) {
     count = std::clamp(count, 0, frameCount());
     if (count == 0) return;
-    if (currentFrame && frameNumber(currentFrame) <= count) currentFrame = nullptr;
-    frames_.erase(frames_.begin(), frames_.begin() + count);
-    renumberFrom(0);
+    const std::vector<FrameNode*> dropped(frames().begin(), frames().begin() + count);
+    bool syncHead = false;
+    std::unordered_set<Ref> ids;
+    for (FrameNode* f : dropped) {
+        syncHead |= f->frame.syncSoundStart != 0;
+        ids.insert(Ref(f->frame.frameId));
+    }
+    removeOrDrop(dropped, nullptr, false);
+    // The recorded sound now starts at the first frame that is left.
+    if (FrameNode* h = head())
+        for (FrameNode* f : frames())
+            if (f->frame.syncSoundFirstFrame && ids.count(Ref(f->frame.syncSoundFirstFrame))) {
+                f->frame.syncSoundFirstFrame = Ref(h->frame.frameId);
+                if (syncHead) h->frame.syncSoundStart = 1;
+            }
+    std::unordered_set<const FrameNode*> gone(dropped.begin(), dropped.end());
+    std::erase_if(owned_, [&](const std::unique_ptr<FrameNode>& f) { return gone.count(f.get()) > 0; });
 }
+
+// ---------------------------------------------------------------------------------------------
+// Bookmarks and quick marks
+
+namespace {
+
+// At most 30 characters of the text, cut so that its UTF-8 and a terminating 0 fit 32 bytes.
+std::array<std::int8_t, 32> bookmarkName(const std::u16string& text) {
+    std::string name;
+    int chars = 0;
+    for (std::size_t i = 0; i < text.size() && chars < 30; ++chars) {
+        std::size_t n = (text[i] >= 0xD800 && text[i] < 0xDC00 && i + 1 < text.size()) ? 2 : 1;
+        const std::string one = utf16ToUtf8(std::u16string_view(text).substr(i, n));
+        if (name.size() + one.size() > 31) break;
+        name += one;
+        i += n;
+    }
+    std::array<std::int8_t, 32> out{};
+    std::memcpy(out.data(), name.data(), name.size());
+    return out;
+}
+
+} // namespace
+
+void Project::setBookmark(int slot, FrameNode* frame) {
+    if (slot < 1 || slot > int(bookmarks.size())) return;
+    Bookmark& b = bookmarks[std::size_t(slot) - 1];
+    if (b.frame && b.frame->frame.bookmark == slot) b.frame->frame.bookmark = 0;
+    b = Bookmark{};
+    if (!frame) return;
+    const int old = frame->frame.bookmark;
+    if (old >= 1 && old <= int(bookmarks.size()) && bookmarks[std::size_t(old) - 1].frame == frame)
+        bookmarks[std::size_t(old) - 1] = Bookmark{};
+    b.frame = frame;
+    b.frameNumber = frameNumber(frame);
+    b.row = frame->row + 1;
+    const auto& text = frame->data.bubblePlainText ? frame->data.bubblePlainText : frame->data.bubbleText;
+    if (text) b.name = bookmarkName(*text);
+    frame->frame.bookmark = std::int8_t(slot);
+}
+
+void Project::setQuickMark(int slot, FrameNode* frame) {
+    if (slot < 1 || slot > int(quickMarks.size())) return;
+    QuickMark& q = quickMarks[std::size_t(slot) - 1];
+    if (q.frame && q.frame->frame.quickMark == slot) q.frame->frame.quickMark = 0;
+    q = QuickMark{};
+    if (!frame) return;
+    const int old = frame->frame.quickMark;
+    if (old >= 1 && old <= int(quickMarks.size()) && quickMarks[std::size_t(old) - 1].frame == frame)
+        quickMarks[std::size_t(old) - 1] = QuickMark{};
+    q.frame = frame;
+    q.frameNumber = frameNumber(frame);
+    q.row = frame->row + 1;
+    frame->frame.quickMark = std::int8_t(slot);
+}
+
+int Project::bookmarkNumber(const Bookmark& b) const {
+    return b.frame ? frameNumber(b.frame) : b.frameNumber;
+}
+
+int Project::quickMarkNumber(const QuickMark& q) const {
+    return q.frame ? frameNumber(q.frame) : q.frameNumber;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Times
 
 int Project::effectiveDisplayTime(const FrameNode& f) const {
     const Frame& r = f.frame;
@@ -258,24 +880,16 @@ int Project::automaticEndFrame(const FrameNode& f, double delayScale, int delayM
     long long t = chars / 80 < 7 ? chars * (11 - chars / 80) : chars * 5;
     t = static_cast<long long>(double(t) * delayScale);
     if (t < delayMinimum && chars > 0) t = delayMinimum;
-    int k = frameNumber(&f);
-    if (k == 0) return 0;
+    if (!inRow(&f)) return 0;
+    const auto& row = rows_[std::size_t(f.row)];
+    int k = f.index + 1;
     long long s = effectiveDisplayTime(f);
-    while (s < t && k < frameCount()) {
+    while (s < t && k < int(row.size())) {
         ++k;
-        const FrameNode& g = *frames_[std::size_t(k) - 1];
+        const FrameNode& g = *row[std::size_t(k) - 1];
         if (!g.frame.deleted) s += effectiveDisplayTime(g);
     }
     return k;
-}
-
-bool Project::makeSnapshot(FrameNode& f, bool chapter, SnapshotPainter paint, void* ctx) {
-    Snapshot s;
-    if (!paint || !paint(*this, f, s, ctx)) return false;
-    f.data.snapshot = std::move(s);
-    f.frame.keyImage = 1;
-    f.frame.chapterMark = chapter ? 1 : 0;
-    return true;
 }
 
 } // namespace tavlo::project

@@ -1,7 +1,9 @@
 #pragma once
-// The in-memory project: the frames in playing order with what each frame owns, and the
-// project-wide tables. Frames live in nodes owned by the project; a node's address is stable for
-// its life, so editors may hold a `FrameNode*` while the list changes around it.
+// The in-memory project: every frame it owns, the rows (studio timelines) that order them, and the
+// project-wide tables. Each row is a frame list of its own; the project's frame list that editors
+// step through and the movie walks is the current row. Frames live in nodes owned by the project
+// until it is cleared; a node's address is stable, so editors, bookmarks and undo records hold
+// `FrameNode*` while the lists change around it.
 #include "project/bubble_animation.h"
 #include "project/frame.h"
 #include "project/image/image_record.h"
@@ -14,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace tavlo::project {
@@ -65,26 +68,96 @@ struct FrameData {
     bool operator==(const FrameData&) const = default;
 };
 
+struct FrameNode;
+
+// The frame references of a frame: the four go-to and show-until numbers and, for an onward image
+// edit, the last frame it covers.
+enum ReferenceSlot : int {
+    kActionGoToRef,
+    kHotspotGoToRef,
+    kHotspotShowUntilRef,
+    kBubbleShowUntilRef,
+    kEditLastRef
+};
+inline constexpr int kReferenceSlots = 5;
+
+// A frame reference held by its target, so that the stored number follows the frame it names when
+// frames come and go. A target that leaves the row is found again by the movie-time distance.
+struct ResolvedReference {
+    FrameNode* target = nullptr; // null: the number names no frame of the row
+    std::int32_t number = 0;     // the stored number when last resolved
+    std::int32_t distance = 0;   // the target's movie time less the frame's
+    std::int32_t pastEnd = 0;    // for a number beyond the row: how far beyond its last frame
+    bool operator==(const ResolvedReference&) const = default;
+};
+
+inline constexpr int kRemovedRow = -1;  // removed from its row, kept for undo and saved
+inline constexpr int kDetachedRow = -2; // in no list: an insertion that was undone (kept for redo)
+
 struct FrameNode {
     Frame frame = zeroFrame();
     FrameData data;
-    // Run-time state of the frame (decoded image, drawing state); never stored.
-    std::shared_ptr<void> cache;
-    // 0-based place in the list, kept by the project.
-    int index = -1;
+    std::array<ResolvedReference, kReferenceSlots> references{};
+    int index = -1;          // 0-based place in its row, kept by the project
+    int row = kDetachedRow;  // 0-based row, or kRemovedRow / kDetachedRow
+    std::uint64_t stamp = 0; // the last change that noted this frame's fields for undo
 };
 
+// The stored number of a reference slot (editLastFrame counts from 0, the others from 1).
+std::int32_t& referenceNumber(Frame& f, int slot);
+// Whether the slot names a frame at all (editLastFrame only with an onward image edit).
+bool referenceInUse(const FrameNode& f, int slot);
+
 struct Bookmark {
-    int frameNumber = 0;
+    int frameNumber = 0; // as stored; derived from `frame` when it is set
     int row = 0;
     FrameNode* frame = nullptr;
     std::array<std::int8_t, 32> name{}; // at most 30 characters of the frame's bubble text
+    bool operator==(const Bookmark&) const = default;
 };
 
 struct QuickMark {
     int frameNumber = 0;
     int row = 0;
     FrameNode* frame = nullptr;
+    bool operator==(const QuickMark&) const = default;
+};
+
+class FrameStore;
+class Project;
+
+// What one change of the frame lists altered, enough for `Project::restore` to put the project
+// back exactly. Restoring returns the record that replays the change (redo).
+class FrameListUndo {
+public:
+    FrameListUndo() = default;
+    FrameListUndo(FrameListUndo&&) = default;
+    FrameListUndo& operator=(FrameListUndo&&) = default;
+    bool empty() const { return !valid_; }
+
+private:
+    friend class Project;
+    struct FrameState {
+        FrameNode* node;
+        std::array<std::int32_t, kReferenceSlots> numbers;
+        std::array<ResolvedReference, kReferenceSlots> references;
+        int clip;
+        Ref clipRef, clipPrev, clipNext;
+        std::uint8_t keyImage, chapterMark;
+        std::int8_t bookmark, quickMark;
+    };
+    bool valid_ = false;
+    std::uint64_t stamp_ = 0;
+    std::vector<int> rowsTouched_;
+    std::vector<std::vector<FrameNode*>> rows_; // the touched rows as they were
+    std::vector<FrameNode*> removed_;
+    int currentRow_ = 0;
+    FrameNode* currentFrame_ = nullptr;
+    std::vector<ClipRecord> clips_;
+    std::array<Bookmark, 9> bookmarks_{};
+    std::array<QuickMark, 8> quickMarks_{};
+    std::vector<FrameState> frames_; // frames whose own fields the change altered
+    std::vector<std::pair<FrameNode*, std::optional<Snapshot>>> pictures_; // snapshots as they were
 };
 
 struct PointerShape {
@@ -132,29 +205,75 @@ public:
     // Empties the project: no frames, defaults everywhere.
     void clear();
 
-    int frameCount() const { return int(frames_.size()); }
-    FrameNode* head() const { return frames_.empty() ? nullptr : frames_.front().get(); }
-    FrameNode* tail() const { return frames_.empty() ? nullptr : frames_.back().get(); }
+    // The current row: the project's frame list.
+    int frameCount() const { return int(frames().size()); }
+    const std::vector<FrameNode*>& frames() const { return rows_[std::size_t(currentRow_)]; }
+    FrameNode* head() const { return frames().empty() ? nullptr : frames().front(); }
+    FrameNode* tail() const { return frames().empty() ? nullptr : frames().back(); }
     FrameNode* nextOf(const FrameNode* f) const;
     FrameNode* prevOf(const FrameNode* f) const;
-    // 1-based number in list order, deleted frames included; 0 when the frame is not here.
+    // 1-based number in the frame's row, deleted frames included; 0 when the frame is in no row.
     int frameNumber(const FrameNode* f) const;
-    // The frame with the 1-based number, or null.
+    // The frame of the current row with the 1-based number, or null.
     FrameNode* frameAt(int number) const;
     FrameNode* findFrameById(std::int32_t frameId) const;
-    const std::vector<std::unique_ptr<FrameNode>>& frames() const { return frames_; }
+
+    // Rows (0-based) and the frames kept outside them.
+    int rowCount() const { return int(rows_.size()); }
+    int currentRow() const { return currentRow_; }
+    void setCurrentRow(int row);
+    const std::vector<FrameNode*>& rowFrames(int row) const { return rows_[std::size_t(row)]; }
+    const std::vector<FrameNode*>& removedFrames() const { return removed_; }
+    // Every frame that is saved, in file order: the rows in turn, then the removed frames.
+    std::vector<FrameNode*> allFrames() const;
+    // Every frame the project owns (saved or kept for redo), in no particular order.
+    const std::vector<std::unique_ptr<FrameNode>>& ownedFrames() const { return owned_; }
+    int currentFrameIndex() const {
+        return currentFrame && currentFrame->row == currentRow_ ? currentFrame->index : -1;
+    }
 
     // A newly captured frame linked after the tail, with the values of a fresh frame.
     FrameNode& appendCapturedFrame(const CaptureContext& ctx);
-    // A copy of `f` that is not yet in the list (see insertAfter).
+    // A copy of `f` that is in no list yet (see insertAfter).
     std::unique_ptr<FrameNode> duplicateFrame(const FrameNode& f, bool withSound) const;
-    // Links `node` after `after` (at the front when null) and renumbers frame references.
-    FrameNode& insertAfter(FrameNode* after, std::unique_ptr<FrameNode> node);
-    // Appends a frame as read from a file (no renumbering).
+
+    // Changes of the frame lists. Each keeps every frame reference on its target, the clips,
+    // bookmarks, quick marks and the current frame right, and returns what undoes it. With a
+    // frame store, a frame whose picture would change because its predecessor changed gets a
+    // snapshot first, and the store forgets its pictures.
+    //
+    // Links `node` after `after` (at the front of the current row when null); it joins the clip of
+    // the frame it follows (at the front, of the frame it precedes).
+    FrameListUndo insertAfter(FrameNode* after, std::unique_ptr<FrameNode> node,
+                              FrameStore* pictures = nullptr);
+    // Takes frames out of their rows; they stay owned and saved, as removed frames.
+    FrameListUndo removeFrames(const std::vector<FrameNode*>& frames, FrameStore* pictures = nullptr);
+    // Moves frames (in their row order) to follow `after` in `row` (at its front when null).
+    FrameListUndo moveFrames(const std::vector<FrameNode*>& frames, int row, FrameNode* after,
+                             FrameStore* pictures = nullptr);
+    // Gives a row a new order; frames that leave it are removed, frames new to it leave theirs.
+    FrameListUndo setRowOrder(int row, const std::vector<FrameNode*>& frames, FrameStore* pictures = nullptr);
+    // Puts back what `undo` recorded; returns the record that replays the change.
+    FrameListUndo restore(FrameListUndo undo);
+
+    // Appends a frame as read from a file to the current row (no renumbering).
     FrameNode& appendLoaded(std::unique_ptr<FrameNode> node);
-    // Removes the first `count` frames of a recording whose start was overwritten (continuous
-    // recording keeps only its last loop). A recording has no references into them yet.
+    // Keeps a frame read from a file as a removed frame.
+    FrameNode& appendRemoved(std::unique_ptr<FrameNode> node);
+    // Adds an empty row after the last one and returns its number.
+    int addRow();
+    // After loading: each row's references resolved to their targets.
+    void resolveAllReferences();
+    // Takes the first `count` frames of the current row out for good (continuous recording keeps
+    // only its last loop): references, the sync-sound head and the current frame follow.
     void dropLeadingFrames(int count);
+
+    // Bookmark slot 1..9 on a frame (null frees it), named after its bubble text.
+    void setBookmark(int slot, FrameNode* frame);
+    void setQuickMark(int slot, FrameNode* frame);
+    // Numbers and rows of bookmarks and quick marks as saved and shown.
+    int bookmarkNumber(const Bookmark& b) const;
+    int quickMarkNumber(const QuickMark& q) const;
 
     int effectiveDisplayTime(const FrameNode& f) const;
     // Where the automatic bubble reading time ends: frames up to which a bubble
@@ -165,10 +284,9 @@ public:
     std::int32_t newFrameId() const;
 
     // Project-wide data (public: a plain aggregate of tables).
-    std::string filePath;           // the open project file; empty for a recording not yet saved
-    std::shared_ptr<void> openFile; // keeps the project file open and locked while it is open
-    FrameNode* currentFrame = nullptr;
-    int currentFrameIndex = 0;
+    std::string filePath;              // the open project file; empty for a recording not yet saved
+    std::shared_ptr<void> openFile;    // keeps the project file open and locked while it is open
+    FrameNode* currentFrame = nullptr; // follows its frame; its index is derived
     int frameWidth = 0;
     int frameHeight = 0;
     std::vector<std::uint32_t> colourHistogram;
@@ -190,22 +308,46 @@ public:
     LanguageList& languages() { return settings.block.languages; }
     const LanguageList& languages() const { return settings.block.languages; }
 
-    // Hook for snapshots: paints a frame's complete picture; supplied by the frame canvas.
-    using SnapshotPainter = bool (*)(const Project&, const FrameNode&, Snapshot& out, void* ctx);
-    // Replaces the frame's snapshot with a new one and marks it a key image.
-    bool makeSnapshot(FrameNode& f, bool chapter, SnapshotPainter paint, void* ctx);
+    // Whether the frame stands in a row (not removed, not detached).
+    bool inRow(const FrameNode* f) const;
 
 private:
-    void renumberFrom(std::size_t first);
-    std::vector<std::unique_ptr<FrameNode>> frames_;
+    using RowLists = std::vector<std::pair<int, std::vector<FrameNode*>>>;
+    FrameListUndo change(RowLists after, const std::vector<FrameNode*>& leaving,
+                         const std::vector<FrameNode*>& placed, FrameStore* store, bool keep);
+    FrameListUndo removeOrDrop(const std::vector<FrameNode*>& frames, FrameStore* pictures, bool keep);
+    FrameListUndo capture(std::vector<int> rows);
+    void note(FrameListUndo& undo, FrameNode* f);
+    void notePicture(FrameListUndo& undo, FrameNode* f);
+    void refreshReferences(int row);
+    void keepPictures(const RowLists& after, FrameStore* store, FrameListUndo& undo);
+    void freeMarksOf(FrameNode* f, FrameListUndo& undo);
+    void placeInClip(FrameNode* f, const std::vector<FrameNode*>& list, std::size_t at,
+                     const std::unordered_set<const FrameNode*>& placed, FrameListUndo& undo);
+    void renumberRow(int row);
+    void rebuildRow(int row, FrameListUndo* undo);
+    void fixClips(int row, FrameListUndo& undo);
+    FrameNode* adopt(std::unique_ptr<FrameNode> node);
+
+    std::vector<std::unique_ptr<FrameNode>> owned_;
+    std::vector<std::vector<FrameNode*>> rows_{1};
+    std::vector<FrameNode*> removed_;
+    int currentRow_ = 0;
+    std::uint64_t stampCounter_ = 0;
     mutable std::int32_t nextFrameId_ = 1;
     int soundSerial_ = 0;
 };
 
 // The index of a pixel 0x00RRGGBB in the 15-bit colour histogram.
-inline std::uint32_t histogramIndex(std::uint32_t rgb) { return colourIndex(rgb); }
+inline std::uint32_t histogramIndex(std::uint32_t rgb) {
+    return colourIndex(rgb);
+}
 
 // The record of a frame as a new capture makes it (number = its 1-based number).
 Frame newCapturedFrame(int number, const CaptureContext& ctx, const ProjectDefaults& d);
+
+// The frame's complete picture, as the frame store paints it at the frame size, made into its
+// snapshot; the frame becomes a key image and its chapter mark is `chapter`.
+bool makeSnapshot(Project& project, FrameNode& frame, bool chapter, FrameStore& store);
 
 } // namespace tavlo::project

@@ -233,7 +233,7 @@ void writeTrailer(SectionWriter& w, const Project& p, const SectionWriteOptions&
     }
     if (v >= kRecordingOptionSince) w.integer(s.recordingOption);
     w.integer(s.singleFrameChecked);
-    for (const QuickMark& q : p.quickMarks) w.integer(q.frameNumber);
+    for (const QuickMark& q : p.quickMarks) w.integer(p.quickMarkNumber(q));
     writeSettingsBlock(w, p.defaults, s.block, SettingsForm::Project, v);
     if (v >= kVideoExportSince) putInts(w, s.videoExport);
     if (v >= kZoomSince) {
@@ -247,7 +247,7 @@ void writeTrailer(SectionWriter& w, const Project& p, const SectionWriteOptions&
         w.integer(s.flashEffects1);
     }
     if (v >= kBookmarksSince) {
-        for (const Bookmark& b : p.bookmarks) w.integer(b.frameNumber);
+        for (const Bookmark& b : p.bookmarks) w.integer(p.bookmarkNumber(b));
         for (const Bookmark& b : p.bookmarks)
             for (std::int8_t c : b.name) w.integer(c);
     }
@@ -689,7 +689,8 @@ std::string writeProjectSection(const Project& p, const SectionWriteOptions& o) 
     w.u32(std::uint32_t(frameRecordSizeFor(o.version)));
     if (o.version >= kClipsSince) w.integer(std::int64_t(kClipRecordSize));
     FrameWriter fw{w, p, o.version, p.languages().currentName()};
-    const auto& frames = p.frames();
+    // Every row in turn, then the removed frames, which their deleted clip keeps out of the rows.
+    const std::vector<FrameNode*> frames = p.allFrames();
     for (std::size_t i = 0; i < frames.size(); ++i) fw.write(*frames[i], int(i), i + 1 == frames.size());
     writeTrailer(w, p, o);
     return w.take();
@@ -709,8 +710,8 @@ SectionStatus readProjectSection(std::string_view bytes, Project& p, int& versio
                                  const SectionReadOptions& o) {
     version = sectionVersion(bytes);
     if (version < 0) return SectionStatus::Bad;
-    if (version > kCurrentVersion && version < 100 * 100) return SectionStatus::Later;
-    if (version < 100 || version > kCurrentVersion) return SectionStatus::Damaged;
+    if (version < 100 || version >= 1000000) return SectionStatus::Damaged; // no version ever written
+    if (version > kCurrentVersion) return SectionStatus::Later;
     SectionReader r(bytes);
     r.skip(4);
     if (!r.raw(p.viewState.data(), p.viewState.size())) return SectionStatus::Bad;
@@ -731,24 +732,44 @@ SectionStatus readProjectSection(std::string_view bytes, Project& p, int& versio
     p.defaults.setFrameSize(p.frameWidth, p.frameHeight);
     for (QuickMark& q : p.quickMarks) q.frameNumber = -1;
     // Frames until the one whose next slot is 0; each needs a whole record, which bounds the loop.
+    // A frame in a deleted clip was removed from its row; each change of the stored row of the
+    // frames' clips opens the next row.
+    const int firstRow = p.rowCount() - 1;
+    bool anyInRow = false;
+    int storedRow = 0;
     for (;;) {
         auto node = std::make_unique<FrameNode>();
         if (!fr.read(*node)) return SectionStatus::Bad;
         const bool more = node->frame.next != 0;
-        p.appendLoaded(std::move(node));
+        const int clip = node->data.clip;
+        if (clip >= 0 && p.clips[std::size_t(clip)].deleted) {
+            p.appendRemoved(std::move(node));
+        } else {
+            const int row = clip >= 0 ? p.clips[std::size_t(clip)].row : storedRow;
+            if (anyInRow && row != storedRow) p.setCurrentRow(p.addRow());
+            anyInRow = true;
+            storedRow = row;
+            p.appendLoaded(std::move(node));
+        }
         if (!more) break;
     }
+    p.setCurrentRow(firstRow);
     if (!readTrailer(r, p, version, o)) return SectionStatus::Bad;
 
+    // Identities: a frame without one, or repeating one, gets a fresh one; clip links name the
+    // first frame that held the identity.
     std::unordered_map<std::int32_t, FrameNode*> byId;
-    byId.reserve(p.frames().size());
-    for (const auto& f : p.frames()) byId.emplace(f->frame.frameId, f.get());
+    const std::vector<FrameNode*> all = p.allFrames();
+    byId.reserve(all.size());
+    for (FrameNode* f : all) {
+        if (f->frame.frameId > 0 && byId.emplace(f->frame.frameId, f).second) continue;
+        f->frame.frameId = p.newFrameId();
+    }
     auto known = [&](Ref id) { return id != 0 && byId.count(std::int32_t(id)) ? id : Ref(0); };
     const std::string current = p.languages().currentName();
     const bool firstHasPan = p.head() && p.head()->frame.panBackground;
-    int number = 0;
-    for (const auto& f : p.frames()) {
-        ++number;
+    for (FrameNode* f : all) {
+        const int number = f->index + 1; // in its row (or among the removed frames)
         upgradeFrame(*f, version, number, o, p.frameWidth, p.frameHeight);
         if (version < 740 && !firstHasPan) f->frame.captureOffset[0] = f->frame.captureOffset[1] = 0;
         f->frame.clipPrev = known(f->frame.clipPrev);
@@ -761,6 +782,7 @@ SectionStatus readProjectSection(std::string_view bytes, Project& p, int& versio
     }
     for (Bookmark& b : p.bookmarks) b.frame = p.frameAt(b.frameNumber);
     for (QuickMark& q : p.quickMarks) q.frame = p.frameAt(q.frameNumber);
+    p.resolveAllReferences();
     return SectionStatus::Ok;
 }
 
