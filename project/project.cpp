@@ -620,6 +620,19 @@ FrameListUndo Project::insertAfter(FrameNode* after, std::unique_ptr<FrameNode> 
     raw->row = kDetachedRow;
     std::vector<FrameNode*> list = rows_[std::size_t(row)];
     const std::size_t at = after && inRow(after) ? std::size_t(after->index) + 1 : 0;
+    // The new frame's numbers count in the row as it is now (a copy's are its source's): they are
+    // held by their targets before the row changes.
+    refreshReferences(row);
+    std::vector<int> times;
+    raw->index = int(at == 0 ? 0 : at - 1);
+    for (int k = 0; k < kReferenceSlots; ++k) {
+        const ResolvedReference& r = raw->references[std::size_t(k)];
+        if (!referenceInUse(*raw, k) || list.empty() ||
+            (r.number == referenceNumber(raw->frame, k) && (r.target || r.number <= 0 || r.pastEnd > 0)))
+            continue;
+        if (times.empty()) times = movieTimesOf(*this, list, 1.0);
+        resolveFromNumber(*raw, k, list, times);
+    }
     list.insert(list.begin() + std::ptrdiff_t(at), raw);
     RowLists changed;
     changed.emplace_back(row, std::move(list));

@@ -306,7 +306,10 @@ std::string recordPictures(test::TempHome& home, int n, std::vector<PixelBuffer>
                 for (int y = r.top; y <= r.bottom; ++y) px.push_back(pic.row(y)[x]);
             return px;
         };
-        EXPECT_TRUE(writer.frameStarted(k));
+        WriterMessage start;
+        start.type = MessageType::FrameStart;
+        start.value = std::uint16_t(k);
+        EXPECT_TRUE(writer.writeDirect(start));
         WriterMessage before, after;
         before.type = MessageType::Before;
         before.rect = r;
@@ -390,7 +393,9 @@ TEST(FrameLists, PicturesSurviveRemovalsMovesAndASaveAs) {
     const std::string target = home.path("copy.tavlo");
     ASSERT_TRUE(saveAsNewFile(ui, p, target));
     Project back;
-    ASSERT_TRUE(load(ui, target, back));
+    LoadOptions readOnly;
+    readOnly.readOnly = true; // `p` holds the file now
+    ASSERT_TRUE(load(ui, target, back, readOnly));
     EXPECT_EQ(back.frameCount(), p.frameCount());
     EXPECT_EQ(back.removedFrames().size(), 2u);
     FrameStore reread(back);
@@ -443,7 +448,9 @@ TEST(FrameLists, RowsAndRemovedFramesSurviveASaveInPlace) {
     }
     ASSERT_TRUE(saveInPlace(ui, p)) << (ui.messages().empty() ? "" : ui.messages().back());
     Project back;
-    ASSERT_TRUE(load(ui, path, back));
+    LoadOptions readOnly;
+    readOnly.readOnly = true; // `p` holds the file
+    ASSERT_TRUE(load(ui, path, back, readOnly));
     EXPECT_EQ(back.frameCount(), 5);
     ASSERT_EQ(back.removedFrames().size(), 1u);
     EXPECT_EQ(back.removedFrames()[0]->frame.frameId, p.removedFrames()[0]->frame.frameId);
@@ -458,7 +465,7 @@ TEST(FrameLists, RowsAndRemovedFramesSurviveASaveInPlace) {
     // A second save in place finds everything where it is and writes nothing new.
     ASSERT_TRUE(saveInPlace(ui, back));
     Project again;
-    ASSERT_TRUE(load(ui, path, again));
+    ASSERT_TRUE(load(ui, path, again, readOnly));
     EXPECT_EQ(section(again), section(back));
 }
 

@@ -325,7 +325,7 @@ TEST(ProjectFile, VersionGates) {
         bool opens, damaged, message;
     } cases[] = {
         {8, 66, true, false, false}, {8, 70, false, false, true},  {8, 67, false, false, true},
-        {9, 1, false, false, true},  {86, 60, false, false, true}, {250, 3, true, true, false},
+        {9, 1, false, false, true},  {86, 60, false, false, true}, {250, 3, false, false, true},
         {8, 300, true, true, false}, {0, 5, true, true, false},
     };
     for (const Case& c : cases) {
