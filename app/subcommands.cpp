@@ -7,10 +7,11 @@ extern const Subcommand kControlCommand;
 extern const Subcommand kFrameCommand;
 extern const Subcommand kInfoCommand;
 extern const Subcommand kPublishCommand;
+extern const Subcommand kEditsCommand;
 
 const std::vector<Subcommand>& subcommands() {
     static const std::vector<Subcommand> list = {kRecordCommand, kControlCommand, kFrameCommand,
-                                                 kInfoCommand, kPublishCommand};
+                                                 kInfoCommand, kPublishCommand, kEditsCommand};
     return list;
 }
 

@@ -1,0 +1,572 @@
+#include "editor/edit_script.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <set>
+#include <utility>
+
+namespace tavlo::editor {
+
+namespace {
+
+using Json = nlohmann::json;
+using project::FrameNode;
+using project::Project;
+
+// ---------------------------------------------------------------- reading
+
+// Offset of the first byte that is not part of well-formed UTF-8, or npos.
+std::size_t badUtf8At(std::string_view s) {
+    std::size_t i = 0;
+    while (i < s.size()) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        int n;
+        std::uint32_t cp, min;
+        if ((c & 0xE0) == 0xC0) {
+            n = 1, cp = c & 0x1F, min = 0x80;
+        } else if ((c & 0xF0) == 0xE0) {
+            n = 2, cp = c & 0x0F, min = 0x800;
+        } else if ((c & 0xF8) == 0xF0) {
+            n = 3, cp = c & 0x07, min = 0x10000;
+        } else {
+            return i;
+        }
+        if (i + std::size_t(n) >= s.size()) return i;
+        for (int k = 1; k <= n; ++k) {
+            const auto d = static_cast<unsigned char>(s[i + std::size_t(k)]);
+            if ((d & 0xC0) != 0x80) return i;
+            cp = (cp << 6) | (d & 0x3F);
+        }
+        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return i;
+        i += std::size_t(n) + 1;
+    }
+    return std::string_view::npos;
+}
+
+// Where the parser stands, for the message about a key given twice.
+struct Level {
+    bool array = false;
+    int index = -1;
+    std::string key;
+    std::set<std::string> keys;
+};
+
+// The path of the innermost object or list (its own key or index not included).
+std::string pathOf(const std::vector<Level>& levels) {
+    std::string p;
+    for (std::size_t i = 0; i + 1 < levels.size(); ++i) {
+        if (levels[i].array)
+            p += "[" + std::to_string(levels[i].index) + "]";
+        else
+            p += (p.empty() ? "" : ".") + levels[i].key;
+    }
+    return p;
+}
+
+std::string join(const std::string& path, const std::string& key) {
+    return path.empty() ? key : path + "." + key;
+}
+
+// Failure of a value: thrown inside the reader only, caught at its top.
+struct Refusal {
+    std::string path, reason;
+};
+
+[[noreturn]] void refuse(const std::string& path, const std::string& reason) {
+    throw Refusal{path, reason};
+}
+
+// Seconds to 1/100 as hundredths: never negative, never finer, within the record's range.
+int hundredths(const Json& v, const std::string& path) {
+    if (!v.is_number()) refuse(path, "must be seconds");
+    if (v.is_number_unsigned() || v.is_number_integer()) {
+        if (v.is_number_integer() && v.get<std::int64_t>() < 0) refuse(path, "a time cannot be negative");
+        const std::uint64_t s =
+            v.is_number_unsigned() ? v.get<std::uint64_t>() : std::uint64_t(v.get<std::int64_t>());
+        if (s > std::uint64_t(INT32_MAX) / 100) refuse(path, "too long a time");
+        return int(s * 100);
+    }
+    const double s = v.get<double>();
+    if (!std::isfinite(s)) refuse(path, "not a time");
+    if (s < 0) refuse(path, "a time cannot be negative");
+    const double x = s * 100.0;
+    if (x > double(INT32_MAX)) refuse(path, "too long a time");
+    const double r = std::round(x);
+    // Decimal hundredths are not exact in binary: 0.29 * 100 is 28.999999999999996.
+    if (std::fabs(x - r) > 1e-9 * std::max(1.0, x)) refuse(path, "times go to 1/100 s, not finer");
+    return int(r);
+}
+
+bool boolean(const Json& v, const std::string& path) {
+    if (!v.is_boolean()) refuse(path, "must be true or false");
+    return v.get<bool>();
+}
+
+int displayTime(const Json& v, const std::string& path) {
+    if (v.is_string()) {
+        if (v.get<std::string>() != "stop") refuse(path, "must be seconds or \"stop\"");
+        return 0;
+    }
+    if (!v.is_number()) refuse(path, "must be seconds or \"stop\"");
+    return hundredths(v, path);
+}
+
+int frameNumber(const Json& v, const std::string& path) {
+    if (!v.is_number()) refuse(path, "must be a frame number");
+    if (v.is_number_float()) {
+        const double d = v.get<double>();
+        if (d != std::floor(d)) refuse(path, "must be a whole frame number");
+        if (d < 1) refuse(path, "frames count from 1");
+        if (d > double(INT32_MAX)) refuse(path, "no such frame");
+        return int(d);
+    }
+    if (v.is_number_integer() && v.get<std::int64_t>() < 1) refuse(path, "frames count from 1");
+    const std::uint64_t n =
+        v.is_number_unsigned() ? v.get<std::uint64_t>() : std::uint64_t(v.get<std::int64_t>());
+    if (n > std::uint64_t(INT32_MAX)) refuse(path, "no such frame");
+    return int(n);
+}
+
+const Json& object(const Json& v, const std::string& path) {
+    if (!v.is_object()) refuse(path, "must be an object");
+    return v;
+}
+
+const Json& array(const Json& v, const std::string& path) {
+    if (!v.is_array()) refuse(path, "must be a list");
+    return v;
+}
+
+CopyEdit readCopy(const Json& v, const std::string& path) {
+    CopyEdit c;
+    for (const auto& [key, value] : object(v, path).items()) {
+        const std::string at = join(path, key);
+        if (key == "displayTime")
+            c.displayTime = displayTime(value, at);
+        else if (key == "deleted")
+            c.deleted = boolean(value, at);
+        else if (key == "withSound")
+            c.withSound = boolean(value, at);
+        else
+            refuse(at, "unknown key");
+    }
+    return c;
+}
+
+FrameEdit readFrameEdit(const Json& v, const std::string& path) {
+    FrameEdit e;
+    e.path = path;
+    bool named = false;
+    for (const auto& [key, value] : object(v, path).items()) {
+        const std::string at = join(path, key);
+        if (key == "frame" || key == "at") {
+            if (named) refuse(at, "a frame is named by \"frame\" or by \"at\", not both");
+            named = true;
+            if (key == "frame")
+                e.frame = frameNumber(value, at);
+            else
+                e.at = hundredths(value, at);
+        } else if (key == "deleted") {
+            e.deleted = boolean(value, at);
+        } else if (key == "displayTime") {
+            e.displayTime = displayTime(value, at);
+        } else if (key == "snapshot") {
+            if (!boolean(value, at)) refuse(at, "only true: a snapshot is made, never taken away");
+            e.snapshot = true;
+        } else if (key == "duplicates") {
+            std::vector<CopyEdit> copies;
+            const Json& list = array(value, at);
+            for (std::size_t i = 0; i < list.size(); ++i)
+                copies.push_back(readCopy(list[i], at + "[" + std::to_string(i) + "]"));
+            e.duplicates = std::move(copies);
+        } else {
+            refuse(at, "unknown key");
+        }
+    }
+    if (!named) refuse(path, "names no frame: give \"frame\" or \"at\"");
+    return e;
+}
+
+EditScript readScript(const Json& root) {
+    EditScript s;
+    object(root, "");
+    if (!root.contains("tavloEdits")) refuse("tavloEdits", "missing: this is not a Tavlo edit script");
+    for (const auto& [key, value] : root.items()) {
+        if (key == "tavloEdits") {
+            if (!value.is_number())
+                refuse(key, "must be the format number " + std::to_string(kEditScriptVersion));
+            if (value.get<double>() != kEditScriptVersion)
+                refuse(key, "format " + value.dump() + " is not known here; this program reads format " +
+                                std::to_string(kEditScriptVersion));
+        } else if (key == "frames") {
+            const Json& list = array(value, key);
+            for (std::size_t i = 0; i < list.size(); ++i)
+                s.frames.push_back(readFrameEdit(list[i], "frames[" + std::to_string(i) + "]"));
+        } else if (key == "removeDeletedFrames") {
+            s.removeDeletedFrames = boolean(value, key);
+        } else {
+            refuse(key, "unknown key");
+        }
+    }
+    return s;
+}
+
+// ---------------------------------------------------------------- the frames of a project
+
+// What the script sees of the current row: the recorded frames with their place in time, and
+// every frame named by its recorded frame and its place in the run of copies after it.
+struct Recording {
+    struct Recorded {
+        FrameNode* node;
+        int number; // 1-based in the row
+        int start;  // hundredths into the recording
+    };
+    std::vector<Recorded> frames;
+    int end = 0;                                           // hundredths: where the last recorded frame ends
+    std::map<const FrameNode*, std::pair<int, int>> label; // frame -> (recorded number, copy)
+
+    explicit Recording(const Project& p) {
+        int number = 0, owner = 0, copy = 0;
+        for (FrameNode* f : p.frames()) {
+            ++number;
+            if (f->frame.duplicated) {
+                label[f] = {owner, ++copy};
+                continue;
+            }
+            owner = number;
+            copy = 0;
+            label[f] = {number, 0};
+            frames.push_back({f, number, end});
+            // A negative time (a damaged record) counts as none, so starts never go back.
+            end += std::max(0, f->frame.recordedTime);
+        }
+    }
+
+    // Whether every recorded frame starts at a moment of its own.
+    bool distinctStarts() const {
+        for (std::size_t i = 1; i < frames.size(); ++i)
+            if (frames[i].start == frames[i - 1].start) return false;
+        return true;
+    }
+
+    // The recorded frame shown at moment t: the last one that starts at or before it. A frame
+    // that lasts no time is named only by its start when it is the last frame.
+    const Recorded* at(int t) const {
+        if (frames.empty() || t >= std::max(end, frames.back().start + 1)) return nullptr;
+        auto it = std::upper_bound(frames.begin(), frames.end(), t,
+                                   [](int v, const Recorded& r) { return v < r.start; });
+        return it == frames.begin() ? nullptr : &*(it - 1);
+    }
+
+    const Recorded* number(int n) const {
+        auto it = std::lower_bound(frames.begin(), frames.end(), n,
+                                   [](const Recorded& r, int v) { return r.number < v; });
+        return it != frames.end() && it->number == n ? &*it : nullptr;
+    }
+};
+
+// The copies that directly follow a frame of the current row.
+std::vector<FrameNode*> runAfter(const Project& p, FrameNode* f) {
+    std::vector<FrameNode*> run;
+    const auto& list = p.frames();
+    for (std::size_t i = std::size_t(p.frameNumber(f)); i < list.size() && list[i]->frame.duplicated; ++i)
+        run.push_back(list[i]);
+    return run;
+}
+
+std::string seconds(int t) {
+    char b[32];
+    std::snprintf(b, sizeof b, "%d.%02d", t / 100, t % 100);
+    return b;
+}
+
+Json secondsJson(int t) {
+    if (t % 100 == 0) return t / 100;
+    // The division rounds to the double nearest the decimal, which the writer prints shortest.
+    return double(t) / 100.0;
+}
+
+Json displayTimeJson(int t) {
+    return t == 0 ? Json("stop") : secondsJson(t);
+}
+
+bool hasSound(const FrameNode& f) {
+    return f.data.soundFile || f.data.soundFileRelative || f.frame.syncSoundFirstFrame != 0;
+}
+
+} // namespace
+
+std::optional<EditScript> readEditScript(std::string_view text, ScriptError& error) {
+    error = {};
+    if (text.size() > kMaxEditScriptBytes) {
+        error.reason = "larger than 64 MiB";
+        return std::nullopt;
+    }
+    if (const std::size_t bad = badUtf8At(text); bad != std::string_view::npos) {
+        error.reason = "not UTF-8 (byte " + std::to_string(bad) + ")";
+        return std::nullopt;
+    }
+    std::vector<Level> levels;
+    std::optional<Refusal> twice;
+    auto watch = [&](int, Json::parse_event_t event, Json& parsed) {
+        switch (event) {
+        case Json::parse_event_t::object_start:
+        case Json::parse_event_t::array_start:
+            if (!levels.empty() && levels.back().array) ++levels.back().index;
+            levels.push_back({event == Json::parse_event_t::array_start, -1, {}, {}});
+            break;
+        case Json::parse_event_t::object_end:
+        case Json::parse_event_t::array_end:
+            if (!levels.empty()) levels.pop_back();
+            break;
+        case Json::parse_event_t::key:
+            if (!levels.empty()) {
+                levels.back().key = parsed.get<std::string>();
+                if (!levels.back().keys.insert(levels.back().key).second && !twice)
+                    twice = Refusal{join(pathOf(levels), levels.back().key), "given twice"};
+            }
+            break;
+        case Json::parse_event_t::value:
+            if (!levels.empty() && levels.back().array) ++levels.back().index;
+            break;
+        }
+        return true;
+    };
+    Json root;
+    try {
+        root = Json::parse(text.begin(), text.end(), watch);
+    } catch (const Json::parse_error& e) {
+        std::string why = e.what();
+        if (const std::size_t k = why.find("] ");
+            why.rfind("[json.exception", 0) == 0 && k != std::string::npos)
+            why = why.substr(k + 2);
+        error.reason = "not JSON: " + why;
+        return std::nullopt;
+    }
+    if (twice) {
+        error = {twice->path, twice->reason};
+        return std::nullopt;
+    }
+    try {
+        return readScript(root);
+    } catch (const Refusal& r) {
+        error = {r.path, r.reason};
+        return std::nullopt;
+    }
+}
+
+EditScript exportEdits(const Project& p, AddressBy by) {
+    EditScript s;
+    const Recording rec(p);
+    const bool byTime = by == AddressBy::Time && rec.distinctStarts();
+    for (const Recording::Recorded& r : rec.frames) {
+        const project::Frame& f = r.node->frame;
+        FrameEdit e;
+        if (f.deleted) e.deleted = true;
+        if (f.displayTimeSet && f.displayTime != f.recordedTime) e.displayTime = f.displayTime;
+        e.snapshot = r.node->data.snapshot.has_value();
+        const std::vector<FrameNode*> run = runAfter(p, r.node);
+        if (!run.empty()) {
+            e.duplicates.emplace();
+            for (const FrameNode* c : run)
+                e.duplicates->push_back({c->frame.displayTime, c->frame.deleted != 0, hasSound(*c)});
+        }
+        if (!e.deleted && !e.displayTime && !e.snapshot && !e.duplicates) continue;
+        if (byTime)
+            e.at = r.start;
+        else
+            e.frame = r.number;
+        e.path = "frames[" + std::to_string(s.frames.size()) + "]";
+        s.frames.push_back(std::move(e));
+    }
+    return s;
+}
+
+std::string writeEditScript(const EditScript& s) {
+    using Ordered = nlohmann::ordered_json;
+    std::string out = "{\n  \"tavloEdits\": " + std::to_string(kEditScriptVersion) + ",\n  \"frames\": [";
+    for (std::size_t i = 0; i < s.frames.size(); ++i) {
+        const FrameEdit& e = s.frames[i];
+        Ordered j;
+        if (e.at)
+            j["at"] = secondsJson(*e.at);
+        else
+            j["frame"] = e.frame;
+        if (e.deleted) j["deleted"] = *e.deleted;
+        if (e.displayTime) j["displayTime"] = displayTimeJson(*e.displayTime);
+        if (e.snapshot) j["snapshot"] = true;
+        if (e.duplicates) {
+            j["duplicates"] = Ordered::array();
+            for (const CopyEdit& c : *e.duplicates) {
+                Ordered cj = Ordered::object();
+                if (c.displayTime) cj["displayTime"] = displayTimeJson(*c.displayTime);
+                if (c.deleted) cj["deleted"] = *c.deleted;
+                if (c.withSound) cj["withSound"] = true;
+                j["duplicates"].push_back(std::move(cj));
+            }
+        }
+        out += (i ? ",\n    " : "\n    ") + j.dump();
+    }
+    out += s.frames.empty() ? "]" : "\n  ]";
+    out += ",\n  \"removeDeletedFrames\": ";
+    out += s.removeDeletedFrames ? "true" : "false";
+    out += "\n}\n";
+    return out;
+}
+
+bool applyEditScript(Project& p, const EditScript& s, ApplyResult& result, ScriptError& error,
+                     project::FrameStore* pictures) {
+    result = {};
+    error = {};
+    Recording rec(p);
+
+    // Every address first, so that a bad one leaves the project as it was.
+    struct Target {
+        const FrameEdit* edit;
+        const Recording::Recorded* frame;
+    };
+    std::vector<Target> targets;
+    std::map<const FrameNode*, std::size_t> seen; // frame -> its entry in targets
+    for (const FrameEdit& e : s.frames) {
+        const Recording::Recorded* r = nullptr;
+        if (e.at) {
+            r = rec.at(*e.at);
+            if (!r) {
+                error = {join(e.path, "at"),
+                         seconds(*e.at) + " s is past the end of the recording (" + seconds(rec.end) + " s)"};
+                return false;
+            }
+        } else {
+            r = rec.number(e.frame);
+            if (!r) {
+                if (e.frame > p.frameCount())
+                    error = {join(e.path, "frame"), "frame " + std::to_string(e.frame) +
+                                                        " is past the last frame (" +
+                                                        std::to_string(p.frameCount()) + ")"};
+                else
+                    error = {join(e.path, "frame"),
+                             "frame " + std::to_string(e.frame) + " is a copy of frame " +
+                                 std::to_string(rec.label.at(p.frameAt(e.frame)).first) +
+                                 ": name that frame and give its \"duplicates\""};
+                return false;
+            }
+        }
+        if (auto it = seen.find(r->node); it != seen.end()) {
+            result.warnings.push_back({e.path, "names frame " + std::to_string(r->number) + " as " +
+                                                   targets[it->second].edit->path + " did; " + e.path +
+                                                   " is used"});
+            targets[it->second].edit = &e;
+        } else {
+            seen[r->node] = targets.size();
+            targets.push_back({&e, r});
+        }
+    }
+    std::sort(targets.begin(), targets.end(),
+              [](const Target& a, const Target& b) { return a.frame->number < b.frame->number; });
+
+    auto note = [&](const FrameNode* f, Change::Kind kind, int before, int after) {
+        const auto [frame, copy] = rec.label.count(f) ? rec.label.at(f) : std::pair<int, int>{0, 0};
+        result.changes.push_back({frame, copy, kind, before, after});
+    };
+    auto keep = [&](FrameEditUndo u) {
+        if (u.changed) result.undo.emplace_back(std::move(u));
+    };
+
+    // Snapshots first: painting is the one step that can fail, and nothing else has changed yet.
+    for (const Target& t : targets) {
+        FrameNode& f = *t.frame->node;
+        if (!t.edit->snapshot || f.data.snapshot) continue;
+        if (!pictures) {
+            error = {join(t.edit->path, "snapshot"), "no frame pictures to make it from"};
+            undoEdits(p, result.undo);
+            result.changes.clear();
+            return false;
+        }
+        FrameEditUndo u = editor::makeSnapshot(p, f, f.frame.chapterMark != 0, *pictures);
+        if (!u.changed) {
+            error = {join(t.edit->path, "snapshot"),
+                     "frame " + std::to_string(t.frame->number) + " cannot be painted"};
+            undoEdits(p, result.undo);
+            result.changes.clear();
+            return false;
+        }
+        note(&f, Change::Snapshot, 0, 1);
+        keep(std::move(u));
+    }
+
+    auto setFields = [&](FrameNode& f, const std::optional<bool>& deleted, const std::optional<int>& time) {
+        if (deleted) {
+            const int was = f.frame.deleted != 0;
+            FrameEditUndo u = setDeleted(f, *deleted);
+            if (u.changed) note(&f, Change::Deleted, was, *deleted);
+            keep(std::move(u));
+        }
+        if (time) {
+            const int was = f.frame.displayTime;
+            FrameEditUndo u = setDisplayTime(f, *time, true);
+            if (u.changed) note(&f, Change::DisplayTime, was, *time);
+            keep(std::move(u));
+        }
+    };
+
+    for (const Target& t : targets) {
+        FrameNode& f = *t.frame->node;
+        const FrameEdit& e = *t.edit;
+        setFields(f, e.deleted, e.displayTime);
+        if (!e.duplicates) continue;
+        const std::vector<FrameNode*> run = runAfter(p, &f);
+        const std::vector<CopyEdit>& want = *e.duplicates;
+        for (std::size_t i = 0; i < want.size() && i < run.size(); ++i)
+            setFields(*run[i], want[i].deleted, want[i].displayTime);
+        FrameNode* last = run.empty() ? &f : run.back();
+        for (std::size_t i = run.size(); i < want.size(); ++i) {
+            InsertedDuplicate d = insertDuplicate(p, f, want[i].withSound, last, pictures);
+            rec.label[d.copy] = {t.frame->number, int(i) + 1};
+            note(d.copy, Change::CopyAdded, 0, 1);
+            result.undo.emplace_back(std::move(d.undo));
+            setFields(*d.copy, want[i].deleted, want[i].displayTime);
+            last = d.copy;
+        }
+        if (want.size() < run.size()) {
+            const std::vector<FrameNode*> surplus(run.begin() + std::ptrdiff_t(want.size()), run.end());
+            for (const FrameNode* c : surplus) note(c, Change::Removed, 0, 0);
+            result.undo.emplace_back(p.removeFrames(surplus, pictures));
+        }
+    }
+
+    if (s.removeDeletedFrames) {
+        std::vector<const FrameNode*> gone;
+        for (const FrameNode* f : p.frames())
+            if (f->frame.deleted) gone.push_back(f);
+        if (std::optional<project::FrameListUndo> u = removeDeletedFrames(p, pictures)) {
+            for (const FrameNode* f : gone) note(f, Change::Removed, 0, 0);
+            result.undo.emplace_back(std::move(*u));
+        }
+    }
+    return true;
+}
+
+void undoEdits(Project& p, std::vector<EditUndo>& undo) {
+    while (!undo.empty()) {
+        std::visit(
+            [&](auto& u) {
+                if constexpr (std::is_same_v<std::decay_t<decltype(u)>, FrameEditUndo>)
+                    restore(std::move(u));
+                else
+                    p.restore(std::move(u));
+            },
+            undo.back());
+        undo.pop_back();
+    }
+}
+
+} // namespace tavlo::editor

@@ -1,0 +1,73 @@
+#include "editor/frame_commands.h"
+
+#include <utility>
+
+namespace tavlo::editor {
+
+namespace {
+
+FrameEditUndo before(project::FrameNode& f) {
+    FrameEditUndo u;
+    u.frame = &f;
+    u.record = f.frame;
+    u.snapshot = f.data.snapshot;
+    return u;
+}
+
+} // namespace
+
+FrameEditUndo restore(FrameEditUndo undo) {
+    if (!undo.frame || !undo.changed) return undo;
+    FrameEditUndo redo = before(*undo.frame);
+    redo.changed = true;
+    undo.frame->frame = undo.record;
+    undo.frame->data.snapshot = std::move(undo.snapshot);
+    return redo;
+}
+
+FrameEditUndo setDeleted(project::FrameNode& f, bool deleted) {
+    FrameEditUndo u = before(f);
+    if ((f.frame.deleted != 0) == deleted) return u;
+    f.frame.deleted = deleted ? 1 : 0;
+    u.changed = true;
+    return u;
+}
+
+FrameEditUndo setDisplayTime(project::FrameNode& f, int hundredths, bool typed) {
+    FrameEditUndo u = before(f);
+    if (f.frame.displayTime == hundredths) return u;
+    f.frame.displayTime = hundredths;
+    if (typed) {
+        f.frame.typedDisplayTime = hundredths;
+        f.frame.displayTimeSet = 1;
+    }
+    u.changed = true;
+    return u;
+}
+
+FrameEditUndo makeSnapshot(project::Project& p, project::FrameNode& f, bool chapter,
+                           project::FrameStore& pictures) {
+    FrameEditUndo u = before(f);
+    u.changed = project::makeSnapshot(p, f, chapter, pictures);
+    return u;
+}
+
+InsertedDuplicate insertDuplicate(project::Project& p, project::FrameNode& source, bool withSound,
+                                  project::FrameNode* after, project::FrameStore* pictures) {
+    InsertedDuplicate d;
+    std::unique_ptr<project::FrameNode> copy = p.duplicateFrame(source, withSound);
+    d.copy = copy.get();
+    d.undo = p.insertAfter(after ? after : &source, std::move(copy), pictures);
+    return d;
+}
+
+std::optional<project::FrameListUndo> removeDeletedFrames(project::Project& p,
+                                                          project::FrameStore* pictures) {
+    std::vector<project::FrameNode*> gone;
+    for (project::FrameNode* f : p.frames())
+        if (f->frame.deleted) gone.push_back(f);
+    if (gone.empty()) return std::nullopt;
+    return p.removeFrames(gone, pictures);
+}
+
+} // namespace tavlo::editor
