@@ -11,7 +11,7 @@ extern const Subcommand kEditsCommand;
 
 const std::vector<Subcommand>& subcommands() {
     static const std::vector<Subcommand> list = {kRecordCommand, kControlCommand, kFrameCommand,
-                                                 kInfoCommand, kPublishCommand, kEditsCommand};
+                                                 kInfoCommand,   kPublishCommand, kEditsCommand};
     return list;
 }
 
