@@ -89,9 +89,9 @@ struct Refusal {
 int hundredths(const Json& v, const std::string& path) {
     if (!v.is_number()) refuse(path, "must be seconds");
     if (v.is_number_unsigned() || v.is_number_integer()) {
-        if (v.is_number_integer() && v.get<std::int64_t>() < 0) refuse(path, "a time cannot be negative");
-        const std::uint64_t s =
-            v.is_number_unsigned() ? v.get<std::uint64_t>() : std::uint64_t(v.get<std::int64_t>());
+        // Whole numbers from 0 up are unsigned in the parsed value; below 0, signed.
+        if (!v.is_number_unsigned()) refuse(path, "a time cannot be negative");
+        const std::uint64_t s = v.get<std::uint64_t>();
         if (s > std::uint64_t(INT32_MAX) / 100) refuse(path, "too long a time");
         return int(s * 100);
     }
@@ -129,9 +129,9 @@ int frameNumber(const Json& v, const std::string& path) {
         if (d > double(INT32_MAX)) refuse(path, "no such frame");
         return int(d);
     }
-    if (v.is_number_integer() && v.get<std::int64_t>() < 1) refuse(path, "frames count from 1");
-    const std::uint64_t n =
-        v.is_number_unsigned() ? v.get<std::uint64_t>() : std::uint64_t(v.get<std::int64_t>());
+    // Whole numbers from 0 up are unsigned in the parsed value; below 0, signed.
+    if (!v.is_number_unsigned() || v.get<std::uint64_t>() < 1) refuse(path, "frames count from 1");
+    const std::uint64_t n = v.get<std::uint64_t>();
     if (n > std::uint64_t(INT32_MAX)) refuse(path, "no such frame");
     return int(n);
 }
