@@ -21,10 +21,10 @@ template <typename U> inline void store(void* p, U v) {
     for (std::size_t i = 0; i < sizeof(U); ++i) b[i] = std::uint8_t(v >> (8 * i));
 }
 template <typename U, typename Bytes> inline void append(Bytes& out, U v) {
-    static_assert(sizeof(typename Bytes::value_type) == 1);
-    std::uint8_t b[sizeof(U)];
-    store<U>(b, v);
-    out.insert(out.end(), b, b + sizeof(U));
+    using Byte = typename Bytes::value_type;
+    static_assert(sizeof(Byte) == 1);
+    // Byte by byte: a range insert from a small array trips GCC 12's bounds warning.
+    for (std::size_t i = 0; i < sizeof(U); ++i) out.push_back(Byte(std::uint8_t(v >> (8 * i))));
 }
 } // namespace detail
 

@@ -27,7 +27,7 @@ bool SectionReader::units(std::u16string& out, std::size_t count) {
     if (!bytes(b, count * 2)) return false;
     out.resize(count);
     for (std::size_t i = 0; i < count; ++i)
-        out[i] = char16_t(std::uint8_t(b[2 * i]) | (std::uint8_t(b[2 * i + 1]) << 8));
+        out[i] = char16_t(le::loadU16(b.data() + 2 * i));
     return true;
 }
 

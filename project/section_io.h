@@ -2,6 +2,7 @@
 // Little-endian raw items and decimal lines of the project section, with every read bounded by
 // the bytes left: a read that does not fit marks the reader failed and changes nothing.
 #include "core/line_format.h"
+#include "core/little_endian.h"
 
 #include <cstdint>
 #include <cstring>
@@ -14,7 +15,8 @@ class SectionWriter {
 public:
     LineWriter& lines() { return w_; }
     void u16(std::uint16_t v) {
-        const char b[2] = {char(v & 0xFF), char(v >> 8)};
+        std::uint8_t b[2];
+        le::storeU16(b, v);
         w_.putRaw(b, 2);
     }
     void u32(std::uint32_t v) { w_.putU32(v); }
@@ -46,7 +48,7 @@ public:
     bool u16(std::uint16_t& v) {
         std::uint8_t b[2];
         if (!r_.getRaw(b, 2)) return false;
-        v = std::uint16_t(b[0] | (b[1] << 8));
+        v = le::loadU16(b);
         return true;
     }
     bool u32(std::uint32_t& v) { return r_.getU32(v); }

@@ -1,5 +1,7 @@
 #include "swf/bitmap_cache_file.h"
 
+#include "core/little_endian.h"
+
 #include <cstdlib>
 #include <unistd.h>
 #include <vector>
@@ -46,7 +48,8 @@ std::optional<uint64_t> BitmapCacheFile::append(const uint8_t* data, uint32_t le
     if (fseeko(file_, 0, SEEK_END) != 0) return std::nullopt;
     off_t offset = ftello(file_);
     if (offset < 0) return std::nullopt;
-    uint8_t head[4] = {uint8_t(length), uint8_t(length >> 8), uint8_t(length >> 16), uint8_t(length >> 24)};
+    uint8_t head[4];
+    le::storeU32(head, length);
     // Flushed at once, so a full disk shows here and not when the movie is already half written.
     if (std::fwrite(head, 1, 4, file_) != 4 || std::fwrite(data, 1, length, file_) != length ||
         std::fflush(file_) != 0) {
@@ -63,9 +66,7 @@ bool BitmapCacheFile::copyTo(uint64_t offset, uint32_t length, std::FILE* out) {
         std::clearerr(file_);
         return false;
     }
-    uint32_t stored =
-        uint32_t(head[0]) | uint32_t(head[1]) << 8 | uint32_t(head[2]) << 16 | uint32_t(head[3]) << 24;
-    if (stored != length) return false;
+    if (le::loadU32(head) != length) return false;
     std::vector<uint8_t> buffer(std::min<uint32_t>(length, 1u << 20));
     uint32_t left = length;
     while (left > 0) {

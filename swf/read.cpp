@@ -1,5 +1,7 @@
 #include "swf/read.h"
 
+#include "core/little_endian.h"
+
 #include <zlib.h>
 
 namespace tavlo::swf {
@@ -640,8 +642,7 @@ ReadResult readSwf(const std::vector<uint8_t>& bytes) {
         result.error = "not a SWF file";
         return result;
     }
-    uint32_t fileLength =
-        uint32_t(bytes[4]) | uint32_t(bytes[5]) << 8 | uint32_t(bytes[6]) << 16 | uint32_t(bytes[7]) << 24;
+    uint32_t fileLength = le::loadU32(bytes.data() + 4);
     std::vector<uint8_t> plain;
     const std::vector<uint8_t>* data = &bytes;
     if (bytes[0] == 'C') {

@@ -1,6 +1,8 @@
 #pragma once
 // Explicit little-endian reading and writing of the image record stream. The reader is bounded by
 // the bytes it was given: every read past the end fails and leaves the target unchanged.
+#include "core/little_endian.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -13,17 +15,10 @@ class ByteWriter {
 public:
     explicit ByteWriter(std::vector<std::uint8_t>& out) : out_(out) {}
     void u8(std::uint8_t v) { out_.push_back(v); }
-    void u16(std::uint16_t v) {
-        out_.push_back(static_cast<std::uint8_t>(v));
-        out_.push_back(static_cast<std::uint8_t>(v >> 8));
-    }
-    void i16(std::int16_t v) { u16(static_cast<std::uint16_t>(v)); }
-    void u32(std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) out_.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-    }
-    void u64(std::uint64_t v) {
-        for (int i = 0; i < 8; ++i) out_.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-    }
+    void u16(std::uint16_t v) { le::appendU16(out_, v); }
+    void i16(std::int16_t v) { le::appendI16(out_, v); }
+    void u32(std::uint32_t v) { le::appendU32(out_, v); }
+    void u64(std::uint64_t v) { le::appendU64(out_, v); }
     void bytes(const void* data, std::size_t size) {
         const auto* p = static_cast<const std::uint8_t*>(data);
         out_.insert(out_.end(), p, p + size);
@@ -35,16 +30,9 @@ private:
     std::vector<std::uint8_t>& out_;
 };
 
-inline void putU32At(std::uint8_t* p, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-inline std::uint32_t getU32At(const std::uint8_t* p) {
-    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
-           std::uint32_t(p[3]) << 24;
-}
-inline void putU64At(std::uint8_t* p, std::uint64_t v) {
-    for (int i = 0; i < 8; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
+inline void putU32At(std::uint8_t* p, std::uint32_t v) { le::storeU32(p, v); }
+inline std::uint32_t getU32At(const std::uint8_t* p) { return le::loadU32(p); }
+inline void putU64At(std::uint8_t* p, std::uint64_t v) { le::storeU64(p, v); }
 
 class ByteReader {
 public:
@@ -61,7 +49,7 @@ public:
     }
     bool u16(std::uint16_t& v) {
         if (remaining() < 2) return false;
-        v = static_cast<std::uint16_t>(data_[pos_] | data_[pos_ + 1] << 8);
+        v = le::loadU16(data_.data() + pos_);
         pos_ += 2;
         return true;
     }
