@@ -286,14 +286,9 @@ void Run::beginRun() {
     o.halo = options_.pointerHalo;
     o.haloColour = options_.haloColour;
     if (options_.showPointer) {
-        auto shown = std::chrono::steady_clock::now() - std::chrono::seconds(1);
-        pointerLayers_.build(ctx_, project_.pointerShapes, o, [&](int k, int n) {
-            const auto now = std::chrono::steady_clock::now();
-            if (progress_ && (now - shown >= std::chrono::milliseconds(500) || k == n)) {
-                progress_->setPercent(k * 100 / n);
-                shown = now;
-            }
-        });
+        ProgressThrottle throttle;
+        pointerLayers_.build(ctx_, project_.pointerShapes, o,
+                             [&](int k, int n) { throttle.percent(progress_.get(), k, n, k == n); });
     }
     PointerRules rules;
     rules.showPointer = options_.showPointer;

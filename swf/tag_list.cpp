@@ -1,5 +1,6 @@
 #include "swf/tag_list.h"
 
+#include "core/replacing_file.h"
 #include "swf/progress_line.h"
 #include "swf/stream.h"
 #include "swf/write.h"
@@ -54,9 +55,14 @@ Copy copyStream(const SwfStream& s, std::FILE* out, SwfContext& ctx) {
 
 SaveResult SwfTagList::writeToFile(const std::string& path, int width, int height, int frameRate,
                                    SwfContext& ctx) {
-    std::string part = path + ".part";
-    std::FILE* out = std::fopen(part.c_str(), "wb");
-    if (!out) return SaveResult::CannotCreate;
+    // Written beside the old movie and renamed over it once complete.
+    ReplacingFile file(path);
+    const int streamFd = file.ok() ? ::dup(file.fd()) : -1;
+    std::FILE* out = streamFd >= 0 ? ::fdopen(streamFd, "wb") : nullptr;
+    if (!out) {
+        if (streamFd >= 0) ::close(streamFd);
+        return SaveResult::CannotCreate;
+    }
 
     // Tags are written one by one so that a tag whose payload cannot be had is left out whole:
     // the file is cut before it and the header counts only what is in the file.
@@ -111,12 +117,8 @@ SaveResult SwfTagList::writeToFile(const std::string& path, int width, int heigh
 
     ioOk = ioOk && fseeko(out, 0, SEEK_SET) == 0 &&
            std::fwrite(head.bytes().data(), 1, head.bytes().size(), out) == head.bytes().size();
-    ioOk = ioOk && std::fflush(out) == 0 && fsync(fileno(out)) == 0;
     ioOk = std::fclose(out) == 0 && ioOk;
-    if (!ioOk || std::rename(part.c_str(), path.c_str()) != 0) {
-        std::remove(part.c_str());
-        return SaveResult::WriteFailed;
-    }
+    if (!ioOk || !file.commit()) return SaveResult::WriteFailed;
     return result;
 }
 
