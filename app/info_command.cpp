@@ -1,5 +1,6 @@
 // `tavlo info PROJECT [--frames]`: a JSON summary of a project file, without a display.
 #include "app/subcommands.h"
+#include "core/silent_prompts.h"
 #include "project/project_file.h"
 #include "project/text_convert.h"
 
@@ -15,20 +16,6 @@ int failInfo(const std::string& text, int code = 1) {
     std::fprintf(stderr, "tavlo info: %s\n", text.c_str());
     return code;
 }
-
-// Nobody to ask: questions take their fallback, and the last message becomes the error line.
-class QuietPrompts : public UiPrompts {
-public:
-    std::string lastMessage;
-    void message(const std::string& text, const std::string&, Icon) override { lastMessage = text; }
-    Answer question(const std::string&, const std::string&, Buttons, Icon, Answer fallback) override {
-        return fallback;
-    }
-    std::unique_ptr<Progress> progress(const std::string&) override {
-        return std::make_unique<SilentProgress>();
-    }
-    std::optional<std::string> chooseFile(const FileChoice&) override { return std::nullopt; }
-};
 
 nlohmann::json textOrNull(const std::optional<std::u16string>& s) {
     return s ? nlohmann::json(project::utf16ToUtf8(*s)) : nlohmann::json(nullptr);
@@ -75,7 +62,7 @@ int runInfo(const std::vector<std::string>& args) {
     }
     if (path.empty()) return failInfo("usage: tavlo info PROJECT.tavlo [--frames]", 2);
 
-    QuietPrompts ui;
+    SilentPrompts ui;
     project::Project p;
     project::LoadOptions o;
     o.readOnly = true;

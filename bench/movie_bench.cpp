@@ -1,6 +1,7 @@
 // Publishing a 1920 x 1080, 600-frame recording of typical desktop work (typing, scrolling, a
 // window moving) and, in the same run, the same frames through ffmpeg as an MJPEG SWF and as an
 // H.264 MP4. Counters: frames per second, output bytes, and the ratios against ffmpeg.
+#include "core/silent_prompts.h"
 #include "movie/movie_builder.h"
 #include "movie/pointer_layers.h"
 #include "platform/pointer_source.h"
@@ -90,19 +91,9 @@ double runFfmpeg(const std::string& args, const std::string& out) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-class Silent : public UiPrompts {
-public:
-    void message(const std::string&, const std::string&, Icon) override {}
-    Answer question(const std::string&, const std::string&, Buttons, Icon, Answer f) override { return f; }
-    std::unique_ptr<Progress> progress(const std::string&) override {
-        return std::make_unique<SilentProgress>();
-    }
-    std::optional<std::string> chooseFile(const FileChoice&) override { return std::nullopt; }
-};
-
 // Builds the scene's movie once per iteration; the seconds the last build took.
 double timedBuilds(benchmark::State& state, project::Project& p, const movie::BuildRequest& request) {
-    Silent ui;
+    SilentPrompts ui;
     double seconds = 0;
     for (auto _ : state) {
         SceneFrames frames;
@@ -169,7 +160,7 @@ project::PointerShapeTable arrowTable() {
 
 // Picture, shadow and halo of one 64 x 64 pointer, as every publish run builds them.
 void BM_PointerLayers64(benchmark::State& state) {
-    Silent ui;
+    SilentPrompts ui;
     const project::PointerShapeTable table = arrowTable();
     movie::PointerLayerOptions o;
     o.halo = o.shadow = true;

@@ -1,5 +1,6 @@
 // Throughput of the SWF layer's heavy paths: ADPCM encoding of narration, and writing a movie of
 // many frame pictures through the bitmap cache.
+#include "core/silent_prompts.h"
 #include "swf/adpcm.h"
 #include "swf/movie.h"
 #include "swf/shapes.h"
@@ -13,19 +14,6 @@
 
 namespace {
 
-class NoPrompts : public tavlo::UiPrompts {
-public:
-    void message(const std::string&, const std::string&, tavlo::Icon) override {}
-    tavlo::Answer question(const std::string&, const std::string&, tavlo::Buttons, tavlo::Icon,
-                           tavlo::Answer fallback) override {
-        return fallback;
-    }
-    std::unique_ptr<tavlo::Progress> progress(const std::string&) override {
-        return std::make_unique<tavlo::SilentProgress>();
-    }
-    std::optional<std::string> chooseFile(const tavlo::FileChoice&) override { return std::nullopt; }
-};
-
 void BM_AdpcmEncodeOneMinute(benchmark::State& state) {
     const size_t frames = 22050 * 60;
     std::vector<int16_t> samples(frames);
@@ -37,7 +25,7 @@ BENCHMARK(BM_AdpcmEncodeOneMinute)->Unit(benchmark::kMillisecond);
 
 // 500 frames, each with a 64 x 64 32-bit picture: cache on construction, copy into the file.
 void BM_MovieOfFramePictures(benchmark::State& state) {
-    NoPrompts prompts;
+    tavlo::SilentPrompts prompts;
     std::vector<uint8_t> argb(64 * 64 * 4);
     for (size_t i = 0; i < argb.size(); ++i) argb[i] = uint8_t(i * 7);
     std::string folder = "/tmp", out = "/tmp/tavlo_swf_bench.swf";

@@ -1,6 +1,7 @@
 // libFuzzer target: any bytes as a project file must load or fail cleanly, and any bytes as a
 // project section must read or be refused, without a crash, a leak or an unbounded allocation.
 // With TAVLO_FUZZ_WRITE_SEED=DIR the fixture project is written into DIR first (scripts/fuzz).
+#include "core/silent_prompts.h"
 #include "project/project_file.h"
 #include "project/project_section.h"
 #include "tests/project/project_fixture.h"
@@ -12,19 +13,6 @@
 #include <unistd.h>
 
 namespace {
-
-class NoPrompts : public tavlo::UiPrompts {
-public:
-    void message(const std::string&, const std::string&, tavlo::Icon) override {}
-    tavlo::Answer question(const std::string&, const std::string&, tavlo::Buttons, tavlo::Icon,
-                           tavlo::Answer fallback) override {
-        return fallback;
-    }
-    std::unique_ptr<tavlo::Progress> progress(const std::string&) override {
-        return std::make_unique<tavlo::SilentProgress>();
-    }
-    std::optional<std::string> chooseFile(const tavlo::FileChoice&) override { return std::nullopt; }
-};
 
 std::string scratch;
 
@@ -58,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!f) return 0;
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     if (std::fclose(f) != 0 || !written) return 0;
-    NoPrompts ui;
+    tavlo::SilentPrompts ui;
     tavlo::project::Project p;
     tavlo::project::LoadOptions o;
     o.readOnly = true;
