@@ -26,8 +26,7 @@ bool SectionReader::units(std::u16string& out, std::size_t count) {
     std::string b;
     if (!bytes(b, count * 2)) return false;
     out.resize(count);
-    for (std::size_t i = 0; i < count; ++i)
-        out[i] = char16_t(le::loadU16(b.data() + 2 * i));
+    for (std::size_t i = 0; i < count; ++i) out[i] = char16_t(le::loadU16(b.data() + 2 * i));
     return true;
 }
 
