@@ -1,5 +1,8 @@
 #include "project/offset_table.h"
 
+#include "core/little_endian.h"
+
+#include <algorithm>
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,10 +40,8 @@ std::int64_t fileSizeOf(int fd) {
 }
 
 namespace {
-std::uint64_t le(const unsigned char* b, int width) {
-    std::uint64_t v = 0;
-    for (int i = width - 1; i >= 0; --i) v = (v << 8) | b[i];
-    return v;
+std::uint64_t entryAt(const unsigned char* b, int width) {
+    return width == 8 ? le::loadU64(b) : le::loadU32(b);
 }
 } // namespace
 
@@ -48,7 +49,7 @@ bool readOffsetTable(int fd, std::int64_t fileSize, OffsetTable& t) {
     t = OffsetTable{};
     unsigned char first[8];
     if (fileSize < 8 || !readAt(fd, 0, first, 8)) return false;
-    t.wide = first[7] == 0xFF || le(first + 4, 4) == 0;
+    t.wide = first[7] == 0xFF || le::loadU32(first + 4) == 0;
     const int w = t.width();
     // Entries are read in blocks; the table ends at the entry 0 and cannot outgrow the file.
     std::vector<unsigned char> block;
@@ -65,7 +66,7 @@ bool readOffsetTable(int fd, std::int64_t fileSize, OffsetTable& t) {
             pos += std::int64_t(n);
             at = 0;
         }
-        v = le(block.data() + at, w);
+        v = entryAt(block.data() + at, w);
         at += std::size_t(w);
         return true;
     };
@@ -92,8 +93,11 @@ bool readOffsetTable(int fd, std::int64_t fileSize, OffsetTable& t) {
 }
 
 std::string encodeTableEntry(std::int64_t value, bool wide) {
-    std::string out(wide ? 8 : 4, '\0');
-    for (std::size_t i = 0; i < out.size(); ++i) out[i] = char((std::uint64_t(value) >> (8 * i)) & 0xFF);
+    std::string out;
+    if (wide)
+        le::appendU64(out, std::uint64_t(value));
+    else
+        le::appendU32(out, std::uint32_t(value));
     return out;
 }
 
@@ -110,43 +114,43 @@ std::string encodeOffsetTable(const OffsetTable& t) {
 }
 
 std::string encodeHeaderChunk(const HeaderChunk& h) {
-    std::string out(kHeaderChunkSize, '\0');
+    std::string out(16, '\0');
     const char sig[] = "Tavlo08.66";
     std::memcpy(out.data(), sig, sizeof sig - 1);
-    auto put16 = [&](std::size_t at, int v) {
-        out[at] = char(v & 0xFF);
-        out[at + 1] = char((v >> 8) & 0xFF);
-    };
-    put16(16, h.compressed ? 1 : 0);
-    put16(18, h.width);
-    put16(20, h.height);
+    le::appendU16(out, h.compressed ? 1 : 0);
+    le::appendU16(out, std::uint16_t(h.width));
+    le::appendU16(out, std::uint16_t(h.height));
     return out;
+}
+
+int signatureVersion(std::string_view b) {
+    if (b.size() < 5 || b.substr(0, 5) != "Tavlo") return -1;
+    // "Tavlo08.66" reads as the decimal number 8.66: the digits after the point are hundredths,
+    // so "6.7" is 670 and only the first two of them count. Compared as integers, never floats.
+    const std::string_view sig = b.substr(0, std::min<std::size_t>(b.size(), 16));
+    int major = 0, minor = 0;
+    std::size_t i = 5;
+    for (; i < sig.size() && sig[i] >= '0' && sig[i] <= '9'; ++i)
+        major = std::min(major * 10 + (sig[i] - '0'), 100000); // a long run of digits saturates
+    if (i < sig.size() && sig[i] == '.') {
+        ++i;
+        for (int scale = 10; scale > 0 && i < sig.size() && sig[i] >= '0' && sig[i] <= '9'; ++i, scale /= 10)
+            minor += (sig[i] - '0') * scale;
+    }
+    return major * 100 + minor;
 }
 
 bool parseHeaderChunk(std::string_view b, HeaderChunk& h) {
     h = HeaderChunk{};
-    if (b.size() < 5 || b.substr(0, 5) != "Tavlo") return false;
-    // "Tavlo08.66": the number after the name decides whether there is a flags word.
-    int major = 0, minor = 0;
-    std::size_t i = 5;
-    while (i < b.size() && i < 16 && b[i] >= '0' && b[i] <= '9') major = major * 10 + (b[i++] - '0');
-    if (i < b.size() && b[i] == '.') {
-        ++i;
-        int digits = 0;
-        while (i < b.size() && i < 16 && b[i] >= '0' && b[i] <= '9' && digits < 2) {
-            minor = minor * 10 + (b[i++] - '0');
-            ++digits;
-        }
-        if (digits == 1) minor *= 10;
-    }
-    auto get16 = [&](std::size_t at) { return int(std::uint8_t(b[at]) | (std::uint8_t(b[at + 1]) << 8)); };
-    const bool hasFlags = major * 100 + minor >= 665;
+    const int version = signatureVersion(b);
+    if (version < 0) return false;
     // Older headers have no flags word: the frame size follows the signature directly.
+    const bool hasFlags = version >= kFlagsSince;
     const std::size_t sizeAt = hasFlags ? 18 : 16;
     if (b.size() >= sizeAt + 4) {
-        if (hasFlags) h.compressed = (get16(16) & 1) != 0;
-        h.width = get16(sizeAt);
-        h.height = get16(sizeAt + 2);
+        if (hasFlags) h.compressed = (le::loadU16(b.data() + 16) & 1) != 0;
+        h.width = le::loadU16(b.data() + sizeAt);
+        h.height = le::loadU16(b.data() + sizeAt + 2);
     }
     return true;
 }

@@ -36,7 +36,13 @@ struct HeaderChunk {
     int height = 0;
 };
 
+// Signatures from 6.65 on are followed by the flags word.
+inline constexpr int kFlagsSince = 665;
+
 std::string encodeHeaderChunk(const HeaderChunk& h);
+// The number after the product word as major × 100 + minor ("Tavlo08.66" → 866, "Tavlo6.7" →
+// 670); -1 when the bytes do not start with the product word.
+int signatureVersion(std::string_view bytes);
 // False when the signature does not start with the product word.
 bool parseHeaderChunk(std::string_view bytes, HeaderChunk& h);
 
