@@ -518,6 +518,7 @@ bool applyEditScript(Project& p, const EditScript& s, ApplyResult& result, Scrip
         }
     };
 
+    std::vector<FrameNode*> surplus;
     for (const Target& t : targets) {
         FrameNode& f = *t.frame->node;
         const FrameEdit& e = *t.edit;
@@ -537,11 +538,14 @@ bool applyEditScript(Project& p, const EditScript& s, ApplyResult& result, Scrip
             last = d.copy;
         }
         if (want.size() < run.size()) {
-            const std::vector<FrameNode*> surplus(run.begin() + std::ptrdiff_t(want.size()), run.end());
-            for (const FrameNode* c : surplus) note(c, Change::Removed, 0, 0);
-            result.undo.emplace_back(p.removeFrames(surplus, pictures));
+            for (auto c = run.begin() + std::ptrdiff_t(want.size()); c != run.end(); ++c) {
+                note(*c, Change::Removed, 0, 0);
+                surplus.push_back(*c);
+            }
         }
     }
+    // Surplus copies go in one removal: each change of the row costs as much as the row is long.
+    if (!surplus.empty()) result.undo.emplace_back(p.removeFrames(surplus, pictures));
 
     if (s.removeDeletedFrames) {
         std::vector<const FrameNode*> gone;

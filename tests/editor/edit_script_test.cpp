@@ -284,6 +284,23 @@ TEST(EditScriptApply, DuplicatesDescribeTheWholeRun) {
     EXPECT_FALSE(p.frameAt(2)->frame.duplicated);
 }
 
+TEST(EditScriptApply, NewCopiesKeepTheSoundOnlyWhenAsked) {
+    project::Project p = recording({100, 100});
+    p.frameAt(2)->data.soundFile = "/sounds/voice.wav";
+    editor::ApplyResult r;
+    ASSERT_EQ(apply(p,
+                    R"({"tavloEdits": 1, "frames": [{"frame": 2, "duplicates": [{}, {"withSound": true}]}]})",
+                    r),
+              "");
+    ASSERT_EQ(p.frameCount(), 4);
+    EXPECT_FALSE(p.frameAt(3)->data.soundFile);
+    EXPECT_EQ(p.frameAt(4)->data.soundFile, "/sounds/voice.wav");
+    EXPECT_NE(exported(p).find(R"("duplicates":[{"displayTime":1,"deleted":false},)"
+                               R"({"displayTime":1,"deleted":false,"withSound":true}])"),
+              std::string::npos)
+        << exported(p);
+}
+
 TEST(EditScriptApply, RemovesDeletedFramesOfTheRowLast) {
     project::Project p = recording({100, 100, 100, 100});
     p.frameAt(2)->frame.deleted = 1;
