@@ -3,9 +3,21 @@
 // photographic rectangles, zlib otherwise), record by record.
 #include "project/project_file.h"
 
+#include <cstdint>
+
 namespace tavlo::project {
 
-// A recoder for saveAsNewFile; the frame it is given learns its new encoding.
-ChunkRecoder compressingRecoder(int frameWidth, int frameHeight, int captureQuality = 80);
+// Re-encoded bytes after which the next frame is made a key image, so that showing a frame never
+// needs more than about this much decoding from the last one.
+inline constexpr std::int64_t kKeyImageBytes = 2'000'000;
+
+// A recoder for saveAsNewFile, to be handed the stored frames of `project` in file order (it keeps
+// the picture they paint). Blocks are chosen with `captureQuality` of the recording options, and
+// every pixel re-encoded is counted in the project's colour histogram. Once more than
+// kKeyImageBytes were written since the last key image, the first "before" and "after" records of
+// the next frame are widened to the whole frame, which makes it a key image. The frame it is given
+// learns its new encoding and whether it is a key image. Nothing comes back for a chunk that cannot
+// be re-encoded whole.
+ChunkRecoder compressingRecoder(Project& project, int captureQuality);
 
 } // namespace tavlo::project

@@ -2,11 +2,14 @@
 
 #include "core/file_util.h"
 #include "core/line_format.h"
+#include "core/little_endian.h"
+#include "core/progress_throttle.h"
+#include "core/replacing_file.h"
+#include "core/unique_fd.h"
 #include "project/offset_table.h"
 #include "project/project_section.h"
 
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -20,23 +23,6 @@ namespace tavlo::project {
 namespace {
 
 constexpr std::size_t kCopyBlock = 65536;
-constexpr auto kProgressInterval = std::chrono::milliseconds(500);
-
-struct Fd {
-    int fd = -1;
-    Fd() = default;
-    explicit Fd(int f) : fd(f) {}
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    ~Fd() {
-        if (fd >= 0) ::close(fd);
-    }
-    int release() {
-        int f = fd;
-        fd = -1;
-        return f;
-    }
-};
 
 std::shared_ptr<void> holdOpen(int fd) {
     return std::shared_ptr<void>(new int(fd), [](void* p) {
@@ -59,25 +45,9 @@ bool syncFile(int fd) {
     return ::fsync(fd) == 0;
 }
 
-// Progress updates at most every half second.
-class Throttled {
-public:
-    explicit Throttled(Progress& p) : p_(p) {}
-    void percent(std::int64_t done, std::int64_t total) {
-        auto now = std::chrono::steady_clock::now();
-        if (now - last_ < kProgressInterval) return;
-        last_ = now;
-        p_.setPercent(total > 0 ? int(done * 100 / total) : 100);
-    }
-
-private:
-    Progress& p_;
-    std::chrono::steady_clock::time_point last_{};
-};
-
 // Copies [from, from + n) of `in` to `out` at `to`, in blocks.
 bool copyRange(int in, std::int64_t from, int out, std::int64_t to, std::int64_t n, Progress* progress,
-               Throttled* t, std::int64_t doneBefore, std::int64_t total) {
+               ProgressThrottle* t, std::int64_t doneBefore, std::int64_t total) {
     std::vector<char> buf(kCopyBlock);
     std::int64_t done = 0;
     while (done < n) {
@@ -86,7 +56,7 @@ bool copyRange(int in, std::int64_t from, int out, std::int64_t to, std::int64_t
         done += std::int64_t(k);
         if (progress) {
             if (progress->cancelled()) return false;
-            if (t) t->percent(doneBefore + done, total);
+            if (t) t->percent(progress, doneBefore + done, total);
         }
     }
     return true;
@@ -105,8 +75,8 @@ std::string readRange(int fd, std::int64_t pos, std::int64_t n, bool& ok) {
 bool sizeFromImageRecord(int fd, std::int64_t at, std::int64_t end, int& w, int& h) {
     unsigned char b[9];
     if (end - at < 9 || !readAt(fd, at, b, 9) || (b[0] != 1 && b[0] != 2)) return false;
-    auto s16 = [&](int i) { return int(std::int16_t(b[i] | (b[i + 1] << 8))); };
-    const int left = s16(1), right = s16(3), top = s16(5), bottom = s16(7);
+    const int left = le::loadI16(b + 1), right = le::loadI16(b + 3), top = le::loadI16(b + 5),
+              bottom = le::loadI16(b + 7);
     if (left != 0 || top != 0 || right <= 0 || bottom <= 0) return false;
     w = right + 1;
     h = bottom + 1;
@@ -126,6 +96,39 @@ bool readKeyframes(const std::string& path, int& w, int& h, std::vector<int>& ke
 
 bool storedInFile(const Frame& f) {
     return f.sourceFile == 0;
+}
+
+bool hasLineBreak(std::string_view s) {
+    return s.find_first_of("\r\n") != std::string_view::npos;
+}
+
+// Names and paths are stored as "%s\n" lines: one with a line break in it would put every item
+// after it out of step, so such a project is not saved at all.
+bool refusedForLineBreak(UiPrompts& ui, const Project& p, const std::string& projectPath) {
+    const PublishSettings& s = p.settings;
+    std::string what;
+    if (hasLineBreak(projectPath))
+        what = "The project's name or folder";
+    else if (hasLineBreak(s.outputName))
+        what = "The name of the output movie";
+    else if (hasLineBreak(s.outputFolder))
+        what = "The output folder";
+    else if (hasLineBreak(s.firstSlotOutputPath))
+        what = "The output path";
+    for (const std::string& slot : s.studioSlotPaths)
+        if (what.empty() && hasLineBreak(slot)) what = "The output path of a studio slot";
+    for (const Source& src : p.sources)
+        if (what.empty() && hasLineBreak(src.fullPath)) what = "The path of a source file";
+    if (what.empty()) return false;
+    ui.message(what +
+                   " contains a line break, which the project file cannot hold.  Save operation aborted.   ",
+               "Tavlo 错误", Icon::Error);
+    return true;
+}
+
+std::string recodeFailedText(int frameNumber) {
+    return "Frame " + std::to_string(frameNumber) +
+           " cannot be compressed: its image data is damaged.  Save operation aborted.   ";
 }
 
 // Moves a coordinate read from a file; wraps instead of overflowing on nonsense values.
@@ -163,7 +166,7 @@ void centreFrames(Project& p, int dx, int dy) {
 // shape groups are renumbered so that they stay apart from what is there already.
 void appendProject(Project& into, Project& from) {
     std::int32_t idOffset = 0;
-    for (const auto& f : into.frames()) idOffset = std::max(idOffset, f->frame.frameId);
+    for (const auto& f : into.ownedFrames()) idOffset = std::max(idOffset, f->frame.frameId);
     const int clipOffset = int(into.clips.size());
     const std::int32_t group = std::int32_t(into.pointerShapes.shapes.size());
     auto moved = [&](Ref id) { return id ? Ref(id + Ref(idOffset)) : Ref(0); };
@@ -192,16 +195,22 @@ void appendProject(Project& into, Project& from) {
         r.clipNext = moved(r.clipNext);
         if (node->data.clip >= 0) node->data.clip += clipOffset;
         if (from.pointerShapes.present) r.pointerShapeGroup = std::int16_t(group);
+        node->references = {}; // they named frames of the other project; resolved again below
         into.appendLoaded(std::move(node));
     }
+    into.resolveAllReferences();
 }
 
 } // namespace
 
+std::string keyframesPath(const std::string& projectPath) {
+    return joinPath(folderOf(projectPath), stemOf(projectPath) + ".keyframes");
+}
+
 void locateChunks(Project& p, const std::vector<std::int64_t>& entries, std::int64_t dataStart) {
     const int images = entries.empty() ? 0 : int(entries.size()) - 1;
     int stored = 0, storedAll = 0;
-    for (const auto& n : p.frames())
+    for (const auto& n : p.allFrames())
         if (storedInFile(n->frame)) {
             ++storedAll;
             if (!n->frame.duplicated) ++stored;
@@ -210,7 +219,7 @@ void locateChunks(Project& p, const std::vector<std::int64_t>& entries, std::int
     const bool duplicatesHaveChunks = images == storedAll && images != stored;
     int k = 0;
     const Frame* lastStored = nullptr;
-    for (const auto& n : p.frames()) {
+    for (const auto& n : p.allFrames()) {
         Frame& f = n->frame;
         if (!storedInFile(f)) continue;
         if (f.duplicated && !duplicatesHaveChunks) {
@@ -230,14 +239,14 @@ void locateChunks(Project& p, const std::vector<std::int64_t>& entries, std::int
 }
 
 bool loadSizeOnly(const std::string& path, SizeInfo& out) {
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.fd < 0) return false;
-    const std::int64_t size = fileSizeOf(fd.fd);
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) return false;
+    const std::int64_t size = fileSizeOf(fd.get());
     OffsetTable t;
-    if (!readOffsetTable(fd.fd, size, t) || t.dataStart() + t.entries.front() > size) return false;
+    if (!readOffsetTable(fd.get(), size, t) || t.dataStart() + t.entries.front() > size) return false;
     bool ok;
     std::string header =
-        readRange(fd.fd, t.dataStart(), std::min<std::int64_t>(t.entries.front(), kHeaderChunkSize), ok);
+        readRange(fd.get(), t.dataStart(), std::min<std::int64_t>(t.entries.front(), kHeaderChunkSize), ok);
     HeaderChunk h;
     if (!ok || !parseHeaderChunk(header, h)) return false;
     out.imageCount = t.imageCount();
@@ -257,16 +266,16 @@ bool load(UiPrompts& ui, const std::string& path, Project& project, const LoadOp
         return false;
     };
 
-    Fd fd(::open(path.c_str(), (o.readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC));
-    if (fd.fd < 0) return fail("the file cannot be opened");
-    if (!o.readOnly && ::flock(fd.fd, LOCK_EX | LOCK_NB) != 0) {
+    UniqueFd fd(::open(path.c_str(), (o.readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC));
+    if (fd.get() < 0) return fail("the file cannot be opened");
+    if (!o.readOnly && ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
         if (errno == EWOULDBLOCK && !o.combine &&
             ui.question(kInUseText, "Tavlo", Buttons::YesNo, Icon::Question, Answer::No) != Answer::Yes)
             return fail("the file is open in another session");
     }
-    const std::int64_t size = fileSizeOf(fd.fd);
+    const std::int64_t size = fileSizeOf(fd.get());
     OffsetTable t;
-    if (!readOffsetTable(fd.fd, size, t)) return fail("the offset table is damaged");
+    if (!readOffsetTable(fd.get(), size, t)) return fail("the offset table is damaged");
     for (std::size_t i = 1; i < t.entries.size(); ++i)
         if (t.entries[i] < t.entries[i - 1]) return fail("the offset table is damaged");
     const std::int64_t dataEnd = t.dataStart() + t.entries.back();
@@ -280,7 +289,7 @@ bool load(UiPrompts& ui, const std::string& path, Project& project, const LoadOp
         if (t.sectionPosition < dataEnd || t.sectionPosition > size)
             return fail("the project section is missing");
         bool ok;
-        section = readRange(fd.fd, t.sectionPosition, size - t.sectionPosition, ok);
+        section = readRange(fd.get(), t.sectionPosition, size - t.sectionPosition, ok);
         if (!ok) return fail("the project section cannot be read");
         const int v = sectionVersion(section);
         if (v > kCurrentVersion && v < 100 * 100) {
@@ -293,8 +302,8 @@ bool load(UiPrompts& ui, const std::string& path, Project& project, const LoadOp
     HeaderChunk header;
     if (!damaged) {
         bool ok;
-        std::string hb =
-            readRange(fd.fd, t.dataStart(), std::min<std::int64_t>(t.entries.front(), kHeaderChunkSize), ok);
+        std::string hb = readRange(fd.get(), t.dataStart(),
+                                   std::min<std::int64_t>(t.entries.front(), kHeaderChunkSize), ok);
         if (!ok || !parseHeaderChunk(hb, header)) return fail("the header chunk has no signature");
         p.frameWidth = header.width;
         p.frameHeight = header.height;
@@ -322,17 +331,23 @@ bool load(UiPrompts& ui, const std::string& path, Project& project, const LoadOp
         p.corrupted = t.noSection;
         int w = 1024, h = 768;
         std::vector<int> keys;
-        const std::string side = joinPath(folderOf(path), stemOf(path) + ".keyframes");
-        if (!readKeyframes(side, w, h, keys)) {
+        if (!readKeyframes(keyframesPath(path), w, h, keys)) {
             keys.clear();
             int iw, ih;
             for (int k = 0; k < t.imageCount(); ++k)
-                if (sizeFromImageRecord(fd.fd, t.dataStart() + t.entries[std::size_t(k)],
+                if (sizeFromImageRecord(fd.get(), t.dataStart() + t.entries[std::size_t(k)],
                                         t.dataStart() + t.entries[std::size_t(k) + 1], iw, ih)) {
                     w = iw;
                     h = ih;
                     break;
                 }
+        }
+        // Without a section the header chunk alone says how the images are encoded.
+        if (t.noSection) {
+            bool ok;
+            const std::string hb = readRange(fd.get(), t.dataStart(),
+                                             std::min<std::int64_t>(t.entries.front(), kHeaderChunkSize), ok);
+            if (!ok || !parseHeaderChunk(hb, header)) header = HeaderChunk{};
         }
         p.frameWidth = w;
         p.frameHeight = h;
@@ -340,6 +355,7 @@ bool load(UiPrompts& ui, const std::string& path, Project& project, const LoadOp
         CaptureContext ctx;
         ctx.width = w;
         ctx.height = h;
+        ctx.compressed = header.compressed;
         for (int k = 0; k < t.imageCount(); ++k) {
             FrameNode& f = p.appendCapturedFrame(ctx);
             f.frame.displayTime = f.frame.recordedTime = 10;
@@ -350,7 +366,7 @@ bool load(UiPrompts& ui, const std::string& path, Project& project, const LoadOp
         rep.problem = why;
     }
 
-    for (const auto& n : p.frames())
+    for (const auto& n : p.allFrames())
         if (n->frame.sourceFile < 0 || std::size_t(n->frame.sourceFile) > p.sources.size())
             return fail("a frame names a source file that is not in the list");
     locateChunks(p, t.entries, t.dataStart());
@@ -403,19 +419,29 @@ struct Layout {
 
 Layout layoutOf(Project& p) {
     Layout l;
-    for (const auto& n : p.frames())
-        if (storedInFile(n->frame) && !n->frame.duplicated) l.stored.push_back(n.get());
+    for (const auto& n : p.allFrames())
+        if (storedInFile(n->frame) && !n->frame.duplicated) l.stored.push_back(n);
     return l;
 }
 
 struct SavedPositions {
     std::vector<std::pair<std::int64_t, std::int64_t>> v;
     void keep(Project& p) {
-        for (const auto& n : p.frames()) v.emplace_back(n->frame.imageStart, n->frame.imageEnd);
+        for (const auto& n : p.allFrames()) v.emplace_back(n->frame.imageStart, n->frame.imageEnd);
+    }
+    // Whether every frame of the file kept the chunk it had (frames not yet located aside).
+    bool sameAs(const Project& p) const {
+        std::size_t i = 0;
+        for (const FrameNode* n : p.allFrames()) {
+            const auto& [start, end] = v[i++];
+            if (storedInFile(n->frame) && start != 0 && (start != n->frame.imageStart || end != n->frame.imageEnd))
+                return false;
+        }
+        return true;
     }
     void restore(Project& p) {
         std::size_t i = 0;
-        for (const auto& n : p.frames()) {
+        for (const auto& n : p.allFrames()) {
             n->frame.imageStart = v[i].first;
             n->frame.imageEnd = v[i].second;
             ++i;
@@ -435,20 +461,28 @@ bool saveInPlace(UiPrompts& ui, Project& p) {
         return false;
     };
     if (p.filePath.empty()) return cannot();
-    Fd fd(::open(p.filePath.c_str(), O_RDWR | O_CLOEXEC));
-    if (fd.fd < 0) return cannot();
-    const std::int64_t size = fileSizeOf(fd.fd);
+    if (refusedForLineBreak(ui, p, p.filePath)) return false;
+    UniqueFd fd(::open(p.filePath.c_str(), O_RDWR | O_CLOEXEC));
+    if (fd.get() < 0) return cannot();
+    const std::int64_t size = fileSizeOf(fd.get());
     OffsetTable t;
-    if (!readOffsetTable(fd.fd, size, t) || t.noSection || t.sectionPosition > size ||
+    if (!readOffsetTable(fd.get(), size, t) || t.noSection || t.sectionPosition > size ||
         t.sectionPosition < t.dataStart() + t.entries.back())
         return cannot();
     SavedPositions saved;
     saved.keep(p);
     locateChunks(p, t.entries, t.dataStart());
+    if (!saved.sameAs(p)) {
+        // Frames were moved or removed: the chunks no longer follow the frames in the file's order,
+        // which a reader relies on. The file is written anew, its chunks in the new order.
+        saved.restore(p);
+        fd.reset();
+        return saveAsNewFile(ui, p, p.filePath);
+    }
     const std::string section = writeProjectSection(p, {kCurrentVersion, folderOf(p.filePath)});
     const std::int64_t P = t.sectionPosition;
     bool ok;
-    if (readRange(fd.fd, P, size - P, ok) == section && ok) {
+    if (readRange(fd.get(), P, size - P, ok) == section && ok) {
         p.fileVersion = kCurrentVersion;
         return true; // nothing changed on disk
     }
@@ -460,15 +494,15 @@ bool saveInPlace(UiPrompts& ui, Project& p) {
     auto pointTo = [&](std::int64_t where) {
         if (!t.wide && where >= (std::int64_t(1) << 32) - 1) return false;
         const std::string e = encodeTableEntry(where, t.wide);
-        return writeAt(fd.fd, entryPos, e.data(), e.size()) && syncFile(fd.fd);
+        return writeAt(fd.get(), entryPos, e.data(), e.size()) && syncFile(fd.get());
     };
-    if (!writeAt(fd.fd, E, section.data(), section.size()) || !syncFile(fd.fd) || !pointTo(E)) {
-        if (::ftruncate(fd.fd, size) == 0) syncFile(fd.fd);
+    if (!writeAt(fd.get(), E, section.data(), section.size()) || !syncFile(fd.get()) || !pointTo(E)) {
+        if (::ftruncate(fd.get(), size) == 0) syncFile(fd.get());
         saved.restore(p);
         return cannot();
     }
-    if (!writeAt(fd.fd, P, section.data(), section.size()) || !syncFile(fd.fd) || !pointTo(P) ||
-        ::ftruncate(fd.fd, P + std::int64_t(section.size())) != 0 || !syncFile(fd.fd)) {
+    if (!writeAt(fd.get(), P, section.data(), section.size()) || !syncFile(fd.get()) || !pointTo(P) ||
+        ::ftruncate(fd.get(), P + std::int64_t(section.size())) != 0 || !syncFile(fd.get())) {
         // The copy at the end is complete and the table points at it (or back at a complete one).
         return cannot();
     }
@@ -481,30 +515,26 @@ bool saveAsNewFile(UiPrompts& ui, Project& p, const std::string& target, const S
         ui.message(kCorruptedText, "Tavlo 错误", Icon::Error);
         return false;
     }
+    if (refusedForLineBreak(ui, p, target)) return false;
     auto cannot = [&] {
         ui.message(kCannotSaveText, "Tavlo 错误", Icon::Error);
         return false;
     };
     Layout layout = layoutOf(p);
-    Fd in;
+    UniqueFd in;
     std::int64_t inSize = 0;
     if (!layout.stored.empty()) {
-        in.fd = p.filePath.empty() ? -1 : ::open(p.filePath.c_str(), O_RDONLY | O_CLOEXEC);
-        if (in.fd < 0) return cannot();
-        inSize = fileSizeOf(in.fd);
+        if (!p.filePath.empty()) in.reset(::open(p.filePath.c_str(), O_RDONLY | O_CLOEXEC));
+        if (!in) return cannot();
+        inSize = fileSizeOf(in.get());
         for (FrameNode* f : layout.stored)
             if (f->frame.imageStart <= 0 || f->frame.imageEnd < f->frame.imageStart ||
                 f->frame.imageEnd > inSize)
                 return cannot();
     }
-    const std::string part = target + ".part";
-    Fd out(::open(part.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-    if (out.fd < 0) return cannot();
-    auto abandon = [&] {
-        ::close(out.release());
-        ::unlink(part.c_str());
-        return false;
-    };
+    // Written beside the target under a name of its own; whatever stops the save removes it.
+    ReplacingFile out(target);
+    if (!out.ok()) return cannot();
 
     bool recode = false;
     if (!p.compressedImages && o.recoder && !layout.stored.empty())
@@ -520,81 +550,103 @@ bool saveAsNewFile(UiPrompts& ui, Project& p, const std::string& target, const S
     const std::int64_t dataStart = t.dataStart();
     const std::string placeholder(std::size_t(dataStart), '\0');
     const std::string header = encodeHeaderChunk({p.compressedImages || recode, p.frameWidth, p.frameHeight});
-    if (!writeAt(out.fd, 0, placeholder.data(), placeholder.size()) ||
-        !writeAt(out.fd, dataStart, header.data(), header.size())) {
-        cannot();
-        return abandon();
-    }
+    if (!writeAt(out.fd(), 0, placeholder.data(), placeholder.size()) ||
+        !writeAt(out.fd(), dataStart, header.data(), header.size()))
+        return cannot();
     t.entries[0] = kHeaderChunkSize;
 
+    // The re-encoder counts pixels into the histogram; a save that does not complete takes that back.
+    const std::vector<std::uint32_t> histogramBefore =
+        recode ? p.colourHistogram : std::vector<std::uint32_t>{};
     auto progress = ui.progress("保存 Tavlo");
-    Throttled throttle(*progress);
+    ProgressThrottle throttle;
     std::int64_t pos = dataStart + kHeaderChunkSize, done = 0;
-    std::vector<std::pair<std::int64_t, std::int64_t>> newPositions;
     std::vector<Frame> recoded;
     for (std::size_t k = 0; k < layout.stored.size(); ++k) {
-        Frame& f = layout.stored[k]->frame;
+        FrameNode& node = *layout.stored[k];
+        const Frame& f = node.frame;
         const std::int64_t n = f.imageEnd - f.imageStart;
         std::int64_t written = n;
         if (recode) {
             bool ok;
-            std::string chunk = readRange(in.fd, f.imageStart, n, ok);
+            const std::string chunk = readRange(in.get(), f.imageStart, n, ok);
+            if (!ok) {
+                p.colourHistogram = histogramBefore;
+                return cannot();
+            }
+            // The recoder sees the frame and the snapshot it is painted from; it changes only a copy.
             FrameNode copy;
             copy.frame = f;
-            std::optional<std::string> again = ok ? o.recoder(chunk, copy) : std::nullopt;
-            if (!again || !writeAt(out.fd, pos, again->data(), again->size())) {
-                cannot();
-                return abandon();
+            copy.data.snapshot = node.data.snapshot;
+            const std::optional<std::string> again = o.recoder(chunk, copy);
+            if (!again) {
+                p.colourHistogram = histogramBefore;
+                ui.message(recodeFailedText(p.frameNumber(&node)), "Tavlo 错误", Icon::Error);
+                return false;
+            }
+            if (!writeAt(out.fd(), pos, again->data(), again->size())) {
+                p.colourHistogram = histogramBefore;
+                return cannot();
             }
             written = std::int64_t(again->size());
             recoded.push_back(copy.frame);
-        } else if (!copyRange(in.fd, f.imageStart, out.fd, pos, n, progress.get(), &throttle, done, total)) {
+        } else if (!copyRange(in.get(), f.imageStart, out.fd(), pos, n, progress.get(), &throttle, done,
+                              total)) {
             if (!progress->cancelled()) cannot();
-            return abandon();
+            return false;
         }
-        if (progress->cancelled()) return abandon();
+        if (progress->cancelled()) {
+            if (recode) p.colourHistogram = histogramBefore;
+            return false;
+        }
         done += n;
-        throttle.percent(done, total);
-        newPositions.emplace_back(pos, pos + written);
+        throttle.percent(progress.get(), done, total);
         pos += written;
         t.entries[k + 1] = pos - dataStart;
     }
 
-    // The section records the chunk positions of the new file, not those of the old one.
+    // The section records the chunk positions and encodings of the new file, not those of the old.
     SavedPositions saved;
     saved.keep(p);
-    std::vector<Frame> before;
-    for (FrameNode* f : layout.stored) before.push_back(f->frame);
-    for (std::size_t k = 0; k < layout.stored.size(); ++k) {
-        Frame& f = layout.stored[k]->frame;
-        if (recode) {
+    std::vector<std::pair<FrameNode*, Frame>> before;
+    for (const auto& n : p.allFrames()) before.emplace_back(&*n, n->frame);
+    if (recode) {
+        for (std::size_t k = 0; k < layout.stored.size(); ++k) {
+            Frame& f = layout.stored[k]->frame;
             f.keyImage = recoded[k].keyImage;
             f.chunkTrueColour = recoded[k].chunkTrueColour;
             f.chunkCompressed = recoded[k].chunkCompressed;
         }
+        // A duplicated frame shows the chunk of the stored frame before it, in that chunk's encoding.
+        const Frame* last = nullptr;
+        for (const auto& n : p.allFrames()) {
+            Frame& f = n->frame;
+            if (!storedInFile(f)) continue;
+            if (!f.duplicated) {
+                last = &f;
+            } else if (last) {
+                f.chunkTrueColour = last->chunkTrueColour;
+                f.chunkCompressed = last->chunkCompressed;
+            }
+        }
     }
+    auto undo = [&] {
+        for (auto& [node, frame] : before) node->frame = frame;
+        saved.restore(p);
+        if (recode) p.colourHistogram = histogramBefore;
+    };
     locateChunks(p, t.entries, dataStart);
     const std::string section = writeProjectSection(p, {kCurrentVersion, folderOf(target)});
     t.sectionPosition = pos;
     const std::string table = encodeOffsetTable(t);
-    auto undo = [&] {
-        saved.restore(p);
-        for (std::size_t k = 0; k < layout.stored.size(); ++k) layout.stored[k]->frame = before[k];
-    };
-    if (!writeAt(out.fd, pos, section.data(), section.size()) ||
-        !writeAt(out.fd, 0, table.data(), table.size()) || !syncFile(out.fd)) {
+    if (!writeAt(out.fd(), pos, section.data(), section.size()) ||
+        !writeAt(out.fd(), 0, table.data(), table.size()) || !out.commit()) {
         undo();
-        cannot();
-        return abandon();
+        return cannot();
     }
-    if (std::rename(part.c_str(), target.c_str()) != 0) {
-        undo();
-        cannot();
-        return abandon();
-    }
-    Fd reopened(::open(target.c_str(), O_RDWR | O_CLOEXEC));
-    if (reopened.fd >= 0) ::flock(reopened.fd, LOCK_EX | LOCK_NB);
-    p.openFile = reopened.fd >= 0 ? holdOpen(reopened.release()) : nullptr;
+    UniqueFd reopened = out.releaseFd();
+    ::flock(reopened.get(), LOCK_EX | LOCK_NB);
+    p.openFile = holdOpen(reopened.release());
     p.filePath = target;
     p.compressedImages = p.compressedImages || recode;
     p.wideOffsets = t.wide;
@@ -607,18 +659,17 @@ bool saveRecording(UiPrompts& ui, Project& p, const RecordingFiles& files, const
         ui.message(kCannotSaveText, "Tavlo 错误", Icon::Error);
         return false;
     };
-    Fd data(::open(files.dataPath.c_str(), O_RDONLY | O_CLOEXEC));
+    UniqueFd data(::open(files.dataPath.c_str(), O_RDONLY | O_CLOEXEC));
     auto indexBytes = readWholeFile(files.indexPath);
-    if (data.fd < 0 || !indexBytes) return cannot();
-    const std::int64_t dataSize = fileSizeOf(data.fd);
+    if (!data || !indexBytes) return cannot();
+    const std::int64_t dataSize = fileSizeOf(data.get());
 
     // The index holds where each frame's records begin; with the end of the data it is the table.
     OffsetTable t;
     t.wide = true;
     const std::size_t count = indexBytes->size() / 8;
     for (std::size_t i = 0; i < count; ++i) {
-        std::uint64_t v = 0;
-        for (int b = 7; b >= 0; --b) v = (v << 8) | std::uint8_t((*indexBytes)[i * 8 + std::size_t(b)]);
+        std::uint64_t v = le::loadU64(indexBytes->data() + i * 8);
         if (i == 0) v &= 0x00FFFFFFFFFFFFFFull;
         t.entries.push_back(std::int64_t(v));
     }
@@ -632,7 +683,8 @@ bool saveRecording(UiPrompts& ui, Project& p, const RecordingFiles& files, const
     {
         bool ok;
         HeaderChunk h;
-        const std::string hb = readRange(data.fd, 0, std::min<std::int64_t>(dataSize, kHeaderChunkSize), ok);
+        const std::string hb =
+            readRange(data.get(), 0, std::min<std::int64_t>(dataSize, kHeaderChunkSize), ok);
         if (!ok || !parseHeaderChunk(hb, h)) return cannot();
         p.compressedImages = h.compressed;
     }
@@ -642,7 +694,6 @@ bool saveRecording(UiPrompts& ui, Project& p, const RecordingFiles& files, const
     for (;;) {
         if (!o.commandLinePath.empty()) {
             target = std::filesystem::path(o.commandLinePath).replace_extension("tavlo").string();
-            ::unlink(target.c_str());
         } else {
             auto chosen = ui.chooseFile({"保存 Tavlo 影片为...", "Tavlo (*.tavlo)", o.initialFolder, true});
             if (!chosen) return false; // the recording stays in its capture files
@@ -650,8 +701,13 @@ bool saveRecording(UiPrompts& ui, Project& p, const RecordingFiles& files, const
                          ? *chosen
                          : std::filesystem::path(*chosen).replace_extension("tavlo").string();
         }
-        Fd probe(::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
-        if (probe.fd < 0) {
+        if (refusedForLineBreak(ui, p, target)) {
+            if (!o.commandLinePath.empty()) return false;
+            continue;
+        }
+        if (!o.commandLinePath.empty()) ::unlink(target.c_str());
+        UniqueFd probe(::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+        if (!probe) {
             ui.message(kFileInUseText, "Tavlo 错误", Icon::Error);
             if (!o.commandLinePath.empty()) return false;
             continue;
@@ -668,22 +724,21 @@ bool saveRecording(UiPrompts& ui, Project& p, const RecordingFiles& files, const
         break;
     }
 
-    const std::string part = target + ".part";
-    Fd out(::open(part.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    // The empty file made to test the name stands until the complete one replaces it.
+    ReplacingFile out(target);
     auto abandon = [&](bool report) {
-        if (out.fd >= 0) ::close(out.release());
-        ::unlink(part.c_str());
+        out.abandon();
         ::unlink(target.c_str());
         return report ? cannot() : false;
     };
-    if (out.fd < 0) return abandon(true);
+    if (!out.ok()) return abandon(true);
     const std::int64_t dataStart = t.dataStart();
     const std::string placeholder(std::size_t(dataStart), '\0');
-    if (!writeAt(out.fd, 0, placeholder.data(), placeholder.size())) return abandon(true);
+    if (!writeAt(out.fd(), 0, placeholder.data(), placeholder.size())) return abandon(true);
     {
         auto progress = ui.progress("保存 Tavlo " + stemOf(target));
-        Throttled throttle(*progress);
-        if (!copyRange(data.fd, 0, out.fd, dataStart, dataSize, progress.get(), &throttle, 0, dataSize))
+        ProgressThrottle throttle;
+        if (!copyRange(data.get(), 0, out.fd(), dataStart, dataSize, progress.get(), &throttle, 0, dataSize))
             return abandon(!progress->cancelled());
     }
 
@@ -718,8 +773,8 @@ bool saveRecording(UiPrompts& ui, Project& p, const RecordingFiles& files, const
     const std::string section = writeProjectSection(p, {kCurrentVersion, folderOf(target)});
     t.sectionPosition = dataStart + dataSize;
     const std::string table = encodeOffsetTable(t);
-    if (!writeAt(out.fd, t.sectionPosition, section.data(), section.size()) ||
-        !writeAt(out.fd, 0, table.data(), table.size()) || !syncFile(out.fd)) {
+    if (!writeAt(out.fd(), t.sectionPosition, section.data(), section.size()) ||
+        !writeAt(out.fd(), 0, table.data(), table.size()) || ::fsync(out.fd()) != 0) {
         undo();
         return abandon(true);
     }
@@ -733,18 +788,28 @@ bool saveRecording(UiPrompts& ui, Project& p, const RecordingFiles& files, const
         }
         ::unlink(o.recordedSound.c_str());
     }
-    if (std::rename(part.c_str(), target.c_str()) != 0) {
+    if (!out.commit()) {
         undo();
         return abandon(true);
     }
-    ::flock(out.fd, LOCK_EX | LOCK_NB);
-    p.openFile = holdOpen(out.release());
+    UniqueFd kept = out.releaseFd();
+    ::flock(kept.get(), LOCK_EX | LOCK_NB);
+    p.openFile = holdOpen(kept.release());
     p.filePath = target;
     p.wideOffsets = true;
     p.fileVersion = kCurrentVersion;
     ::unlink(files.indexPath.c_str());
     ::unlink(files.dataPath.c_str());
     return true;
+}
+
+bool writeKeyframesFile(const Project& p, const std::string& projectPath) {
+    LineWriter w;
+    w.putInt(p.frameWidth);
+    w.putInt(p.frameHeight);
+    const auto frames = p.allFrames();
+    for (std::size_t i = 0; i + 1 < frames.size(); ++i) w.putInt(frames[i]->frame.keyImage ? 1 : 0);
+    return writeFileReplacing(keyframesPath(projectPath), w.bytes());
 }
 
 } // namespace tavlo::project

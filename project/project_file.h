@@ -54,7 +54,8 @@ struct SizeInfo {
 bool loadSizeOnly(const std::string& path, SizeInfo& out);
 
 // Re-encodes one frame's chunk into the compressed encoding (supplied by the frame image store).
-// Gets the chunk and the frame, returns the new chunk or nothing on failure.
+// Gets the chunk and the frame, returns the new chunk or nothing when the chunk cannot be
+// re-encoded whole (the save then stops with a message naming the frame).
 using ChunkRecoder = std::function<std::optional<std::string>(const std::string& chunk, FrameNode& frame)>;
 
 struct SaveOptions {
@@ -79,6 +80,12 @@ struct SaveRecordingOptions {
 
 bool saveRecording(UiPrompts& ui, Project& project, const RecordingFiles& files,
                    const SaveRecordingOptions& o);
+
+// The side file of a damaged project: "%s%s.keyframes" from the project's folder and name.
+std::string keyframesPath(const std::string& projectPath);
+// Writes the side file for a project opened damaged, so that it opens with the right frame size
+// and key images next time: width, height, then 1 or 0 for every frame but the last.
+bool writeKeyframesFile(const Project& project, const std::string& projectPath);
 
 // Gives every frame whose image lies in the project file itself its chunk: a duplicated frame
 // shows the chunk of the stored frame before it. `dataStart` + entries are absolute positions.

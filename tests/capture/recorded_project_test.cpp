@@ -121,7 +121,7 @@ TEST(RecordedProject, CompressingSaveKeepsEveryFrame) {
     ASSERT_TRUE(project::load(ui, home.path("r.tavlo"), open));
     const std::string target = home.path("compressed.tavlo");
     project::SaveOptions o;
-    o.recoder = project::compressingRecoder(open.frameWidth, open.frameHeight);
+    o.recoder = project::compressingRecoder(open, 80); // the recording options' default quality
     ASSERT_TRUE(project::saveAsNewFile(ui, open, target, o))
         << (ui.messages().empty() ? "" : ui.messages().back());
 
