@@ -434,7 +434,8 @@ struct SavedPositions {
         std::size_t i = 0;
         for (const FrameNode* n : p.allFrames()) {
             const auto& [start, end] = v[i++];
-            if (storedInFile(n->frame) && start != 0 && (start != n->frame.imageStart || end != n->frame.imageEnd))
+            if (storedInFile(n->frame) && start != 0 &&
+                (start != n->frame.imageStart || end != n->frame.imageEnd))
                 return false;
         }
         return true;
