@@ -245,7 +245,6 @@ TEST(EditsCommand, BadScriptsFailWithOneLineNamingTheKeyAndSaveNothing) {
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.err.rfind("tavlo edits apply: stdin: not JSON: ", 0), 0u) << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
-    // A frame that a copy was inserted before is still found by its moment, not by its number.
     EXPECT_EQ(sha256(home, path), sum);
 }
 
