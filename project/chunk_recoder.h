@@ -11,8 +11,8 @@ namespace tavlo::project {
 // needs more than about this much decoding from the last one.
 inline constexpr std::int64_t kKeyImageBytes = 2'000'000;
 
-// A recoder for saveAsNewFile, to be handed the stored frames of `project` in file order (it keeps
-// the picture they paint). Blocks are chosen with `captureQuality` of the recording options, and
+// A recoder for one saveAsNewFile, to be handed the stored frames of `project` in file order (it
+// keeps the picture they paint, so each save needs a recoder of its own). Blocks are chosen with `captureQuality` of the recording options, and
 // every pixel re-encoded is counted in the project's colour histogram. Once more than
 // kKeyImageBytes were written since the last key image, the first "before" and "after" records of
 // the next frame are widened to the whole frame, which makes it a key image. The frame it is given
