@@ -94,7 +94,8 @@ public:
                 std::span(reinterpret_cast<const std::uint8_t*>(s.pixels.data()), s.pixels.size()));
             if (pic) paintSnapshot(picture_, *pic);
         }
-        const bool widen = sinceKey_ > kKeyImageBytes && width_ > 0 && height_ > 0;
+        // A frame with a snapshot is a key image already; widening it would only cost bytes.
+        const bool widen = sinceKey_ > kKeyImageBytes && !node.data.snapshot && width_ > 0 && height_ > 0;
         std::string out;
         if (from == PixelEncoding::Block && !widen) {
             out = chunk; // already in the compressed encoding
