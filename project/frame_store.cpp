@@ -74,6 +74,22 @@ FrameStore::~FrameStore() {
         if (fd >= 0) ::close(fd);
 }
 
+bool FrameStore::reopen(std::string& error) {
+    {
+        std::lock_guard lock(mutex_);
+        cache_.clear();
+        order_.clear();
+        decoded_ = 0;
+        lastIndex_ = -1;
+    }
+    if (projectFd_ >= 0) ::close(projectFd_);
+    projectFd_ = -1;
+    for (int fd : sourceFds_)
+        if (fd >= 0) ::close(fd);
+    sourceFds_.clear();
+    return open(error);
+}
+
 bool FrameStore::open(std::string& error) {
     projectFd_ = ::open(project_.filePath.c_str(), O_RDONLY | O_CLOEXEC);
     if (projectFd_ < 0) {

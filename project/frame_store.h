@@ -27,6 +27,9 @@ public:
     // Opens the project file and its source files for reading. False, with the reason, when the
     // project file itself cannot be read; missing source files only leave their frames unpainted.
     bool open(std::string& error);
+    // After a save wrote the project anew: reads from the file as it is now and forgets every
+    // decoded chunk (their places in the file changed).
+    bool reopen(std::string& error);
 
     // The decoded "after" records of a frame (cached), what painting forwards needs. Null when
     // the frame has no readable chunk.

@@ -271,7 +271,7 @@ bool load(UiPrompts& ui, const std::string& path, Project& project, const LoadOp
     if (!o.readOnly && ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
         if (errno == EWOULDBLOCK && !o.combine &&
             ui.question(kInUseText, "Tavlo", Buttons::YesNo, Icon::Question, Answer::No) != Answer::Yes)
-            return fail("the file is open in another session");
+            return fail(kDeclinedInUse);
     }
     const std::int64_t size = fileSizeOf(fd.get());
     OffsetTable t;

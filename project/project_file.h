@@ -26,6 +26,9 @@ inline constexpr const char* kFileInUseText =
 inline constexpr const char* kDiskFullText =
     "Unable to save to selected file (disk full?).  Please select another location.    ";
 
+// LoadReport::problem when the user chose not to open a file another session holds.
+inline constexpr const char* kDeclinedInUse = "the file is open in another session";
+
 struct LoadOptions {
     bool combine = false;                           // append the frames to the open project
     std::optional<std::pair<int, int>> combineSize; // centre the frames in this frame size

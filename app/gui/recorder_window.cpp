@@ -551,12 +551,12 @@ void RecorderWindow::openProject(const std::string& path) {
         prompts_.message("Tavlo 项目文件只读权限.    \n项目不能打开编辑.    ", "文件错误", Icon::Error);
         return;
     }
-    project::Project p;
     project::LoadOptions o;
-    o.readOnly = true;
     o.projectsFolder = app_.paths().defaultProjectsFolder();
     o.soundLengthOf = project::wavSoundLength;
-    if (!project::load(prompts_, path, p, o)) {
+    project::LoadReport report;
+    if (!opened_.open(prompts_, path, o, &report)) {
+        if (report.problem == project::kDeclinedInUse) return; // the user chose not to open it
         if (prompts_.question(
                 "Unable to open Tavlo project file.    \nWould you like to try recovering this file?    ",
                 "Tavlo", Buttons::YesNo, Icon::Question, Answer::No) == Answer::Yes)
@@ -567,6 +567,7 @@ void RecorderWindow::openProject(const std::string& path) {
     model_->opened(path);
     fillRecentMenu();
     setWindowTitle(QStringLiteral("Tavlo - F1 help"));
+    const project::Project& p = opened_.project();
     prompts_.message(path + ": " + std::to_string(p.frameCount()) + " frames of " +
                          std::to_string(p.frameWidth) + "x" + std::to_string(p.frameHeight) +
                          ".\nThe editor is not part of this build yet.",

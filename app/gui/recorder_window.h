@@ -10,6 +10,7 @@
 #include "capture/recording_control.h"
 #include "platform/control_socket.h"
 #include "platform/hot_keys.h"
+#include "project/open_project.h"
 
 #include <QDialog>
 #include <QTimer>
@@ -76,6 +77,7 @@ private:
     std::unique_ptr<platform::PointerSource> pointer_;
     std::unique_ptr<platform::InputEvents> input_;
     std::unique_ptr<project::Project> project_;
+    project::OpenProject opened_; // the project file opened for editing, held and locked
     std::unique_ptr<capture::RecordingControl> control_;
     QTimer tickTimer_;
     QTimer shiftTimer_;

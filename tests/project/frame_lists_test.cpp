@@ -4,6 +4,7 @@
 #include "project/frame_store.h"
 #include "project/image/capture_writer.h"
 #include "project/image/snapshot_codec.h"
+#include "project/open_project.h"
 #include "project/project.h"
 #include "project/project_file.h"
 #include "project/project_section.h"
@@ -467,6 +468,53 @@ TEST(FrameLists, RowsAndRemovedFramesSurviveASaveInPlace) {
     Project again;
     ASSERT_TRUE(load(ui, path, again, readOnly));
     EXPECT_EQ(section(again), section(back));
+}
+
+TEST(OpenProject, HoldsItsFileSavesAndClosesWithTheStoreFollowing) {
+    test::TempHome home;
+    std::vector<PixelBuffer> truth;
+    const std::string path = recordPictures(home, 5, &truth);
+    test::RecordingPrompts ui;
+    OpenProject open;
+    ASSERT_TRUE(open.open(ui, path));
+
+    // A second session is asked first; No leaves it closed and the first one as it was.
+    test::RecordingPrompts second;
+    second.answers = {Answer::No};
+    OpenProject other;
+    LoadReport report;
+    EXPECT_FALSE(other.open(second, path, {}, &report));
+    EXPECT_EQ(report.problem, kDeclinedInUse);
+    ASSERT_EQ(second.shown().size(), 1u);
+    EXPECT_EQ(second.shown()[0].text, kInUseText);
+    EXPECT_FALSE(other.isOpen());
+
+    // Removing a frame and saving in place writes the file anew; the store reads the new file.
+    Project& p = open.project();
+    p.removeFrames({p.frameAt(2)}, &open.store());
+    ASSERT_TRUE(open.saveInPlace(ui));
+    const std::size_t shownFor[] = {0, 2, 3, 4};
+    for (int i = 0; i < p.frameCount(); ++i) {
+        PixelBuffer pic;
+        ASSERT_TRUE(open.store().framePicture(i, pic));
+        EXPECT_TRUE(samePicture(pic, truth[shownFor[i]])) << "frame " << i + 1;
+    }
+    const std::string copy = home.path("copy.tavlo");
+    ASSERT_TRUE(open.saveAs(ui, copy));
+    EXPECT_EQ(open.project().filePath, copy);
+    PixelBuffer last;
+    ASSERT_TRUE(open.store().framePicture(3, last));
+    EXPECT_TRUE(samePicture(last, truth[4]));
+
+    // A project opened damaged leaves its side file when it closes.
+    open.project().corrupted = true;
+    open.close();
+    EXPECT_FALSE(open.isOpen());
+    EXPECT_TRUE(fileExists(keyframesPath(copy)));
+    // The file is free again.
+    test::RecordingPrompts third;
+    EXPECT_TRUE(other.open(third, copy));
+    EXPECT_TRUE(third.shown().empty());
 }
 
 } // namespace
