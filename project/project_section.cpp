@@ -546,7 +546,7 @@ bool readTrailer(SectionReader& r, Project& p, int v, const SectionReadOptions& 
         if (!r.u32(c)) return false;
     if (!r.text(s.outputName) || !r.text(s.outputFolder) || !r.text(s.firstSlotOutputPath)) return false;
     if (!o.projectsFolder.empty() && !isDirectory(s.outputFolder))
-        s.firstSlotOutputPath = joinPath(o.projectsFolder, s.outputName);
+        s.firstSlotOutputFallback = joinPath(o.projectsFolder, s.outputName);
     int present;
     if (!r.integer(present)) return false;
     PointerShapeTable& t = p.pointerShapes;

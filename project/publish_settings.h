@@ -89,6 +89,12 @@ struct PublishSettings {
     std::string outputName;
     std::string outputFolder;
     std::string firstSlotOutputPath;
+    // Where the first slot's output goes when the output folder has gone: the projects folder and
+    // the output name (found on load; the stored path is kept as it is).
+    std::string firstSlotOutputFallback;
+    const std::string& firstSlotOutput() const {
+        return firstSlotOutputFallback.empty() ? firstSlotOutputPath : firstSlotOutputFallback;
+    }
     int recordingOption = 0;
     int singleFrameChecked = 0;
     SettingsBlock block;

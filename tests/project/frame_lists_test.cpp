@@ -491,7 +491,10 @@ TEST(OpenProject, HoldsItsFileSavesAndClosesWithTheStoreFollowing) {
 
     // Removing a frame and saving in place writes the file anew; the store reads the new file.
     Project& p = open.project();
+    open.decoder().pause(); // the decoder walks the frame list: it waits while the list changes
     p.removeFrames({p.frameAt(2)}, &open.store());
+    open.decoder().clear();
+    open.decoder().resume();
     ASSERT_TRUE(open.saveInPlace(ui));
     const std::size_t shownFor[] = {0, 2, 3, 4};
     for (int i = 0; i < p.frameCount(); ++i) {

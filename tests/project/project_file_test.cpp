@@ -736,8 +736,12 @@ TEST(ProjectFile, AGoneOutputFolderFallsBackToTheProjectsFolder) {
     o.projectsFolder = home.path("Projects");
     Project again;
     ASSERT_TRUE(load(ui, p.filePath, again, o));
-    EXPECT_EQ(again.settings.firstSlotOutputPath, home.path("Projects/movie"));
+    EXPECT_EQ(again.settings.firstSlotOutput(), home.path("Projects/movie"));
     EXPECT_EQ(again.settings.outputFolder, home.path("gone"));
+    // The stored path stays as it was, so the loaded project saves unchanged.
+    EXPECT_EQ(again.settings.firstSlotOutputPath, loaded.settings.firstSlotOutputPath);
+    EXPECT_EQ(writeProjectSection(again, {kCurrentVersion, again.settings.projectFolder}),
+              writeProjectSection(loaded, {kCurrentVersion, loaded.settings.projectFolder}));
 }
 
 TEST(ProjectFile, FramesFromSourceFilesKeepTheirChunkPositions) {
