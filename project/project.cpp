@@ -357,8 +357,7 @@ FrameListUndo Project::capture(std::vector<int> rows) {
     u.stamp_ = ++stampCounter_;
     u.rowsTouched_ = rows;
     for (int r : rows) {
-        renumberRow(r);
-        refreshReferences(r);
+        refreshReferences(r); // rows are always numbered: every change ends by renumbering
         u.rows_.push_back(rows_[std::size_t(r)]);
     }
     u.removed_ = removed_;
@@ -379,7 +378,6 @@ void Project::renumberRow(int row) {
 }
 
 void Project::rebuildRow(int row, FrameListUndo* undo) {
-    renumberRow(row);
     const auto& list = rows_[std::size_t(row)];
     if (list.empty()) return;
     const std::vector<int> times = movieTimesOf(*this, list, 1.0);
@@ -476,6 +474,7 @@ void Project::placeInClip(FrameNode* f, const std::vector<FrameNode*>& list, std
 }
 
 void Project::fixClips(int row, FrameListUndo& undo) {
+    if (clips.empty()) return; // no studio clips yet: nothing to keep right
     const auto& list = rows_[std::size_t(row)];
     struct Span {
         FrameNode* first = nullptr;
@@ -559,13 +558,10 @@ FrameListUndo Project::change(RowLists after, const std::vector<FrameNode*>& lea
     }
 
     for (auto& [row, list] : after) rows_[std::size_t(row)] = std::move(list);
+    for (int row : touched) renumberRow(row);
     std::unordered_set<const FrameNode*> placedSet(placed.begin(), placed.end());
-    for (int row : touched) {
-        auto& list = rows_[std::size_t(row)];
-        for (std::size_t i = 0; i < list.size(); ++i)
-            if (placedSet.count(list[i])) placeInClip(list[i], list, i, placedSet, undo);
-        renumberRow(row);
-    }
+    for (FrameNode* f : placed)
+        if (inRow(f)) placeInClip(f, rows_[std::size_t(f->row)], std::size_t(f->index), placedSet, undo);
 
     if (!leaving.empty()) {
         int clip = -1;
