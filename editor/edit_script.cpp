@@ -518,7 +518,11 @@ bool applyEditScript(Project& p, const EditScript& s, ApplyResult& result, Scrip
         }
     };
 
+    // Copies are added in one insertion and surplus ones go in one removal: each change of the row
+    // costs as much as the row is long.
     std::vector<FrameNode*> surplus;
+    std::vector<project::Project::Insertion> added;
+    std::vector<const CopyEdit*> addedEdits;
     for (const Target& t : targets) {
         FrameNode& f = *t.frame->node;
         const FrameEdit& e = *t.edit;
@@ -530,12 +534,12 @@ bool applyEditScript(Project& p, const EditScript& s, ApplyResult& result, Scrip
             setFields(*run[i], want[i].deleted, want[i].displayTime);
         FrameNode* last = run.empty() ? &f : run.back();
         for (std::size_t i = run.size(); i < want.size(); ++i) {
-            InsertedDuplicate d = insertDuplicate(p, f, want[i].withSound, last, pictures);
-            rec.label[d.copy] = {t.frame->number, int(i) + 1};
-            note(d.copy, Change::CopyAdded, 0, 1);
-            result.undo.emplace_back(std::move(d.undo));
-            setFields(*d.copy, want[i].deleted, want[i].displayTime);
-            last = d.copy;
+            std::unique_ptr<FrameNode> copy = p.duplicateFrame(f, want[i].withSound);
+            FrameNode* made = copy.get();
+            rec.label[made] = {t.frame->number, int(i) + 1};
+            added.push_back({last, std::move(copy)});
+            addedEdits.push_back(&want[i]);
+            last = made;
         }
         if (want.size() < run.size()) {
             for (auto c = run.begin() + std::ptrdiff_t(want.size()); c != run.end(); ++c) {
@@ -544,7 +548,15 @@ bool applyEditScript(Project& p, const EditScript& s, ApplyResult& result, Scrip
             }
         }
     }
-    // Surplus copies go in one removal: each change of the row costs as much as the row is long.
+    if (!added.empty()) {
+        std::vector<FrameNode*> copies;
+        for (const auto& a : added) copies.push_back(a.node.get());
+        result.undo.emplace_back(p.insertFrames(std::move(added), pictures));
+        for (std::size_t i = 0; i < copies.size(); ++i) {
+            note(copies[i], Change::CopyAdded, 0, 1);
+            setFields(*copies[i], addedEdits[i]->deleted, addedEdits[i]->displayTime);
+        }
+    }
     if (!surplus.empty()) result.undo.emplace_back(p.removeFrames(surplus, pictures));
 
     if (s.removeDeletedFrames) {

@@ -1,12 +1,13 @@
 #include "project/project.h"
 
 #include "project/frame_store.h"
-#include "project/movie_walk.h"
 #include "project/text_convert.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <optional>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace tavlo::project {
@@ -103,34 +104,38 @@ int numberBase(int slot) {
     return slot == kEditLastRef ? 0 : 1;
 }
 
-// A reference resolved from its stored number in a row with the given movie times.
-void resolveFromNumber(FrameNode& f, int slot, const std::vector<FrameNode*>& row,
-                       const std::vector<int>& times) {
+// A reference resolved from its stored number in a row.
+void resolveFromNumber(FrameNode& f, int slot, const std::vector<FrameNode*>& row) {
     ResolvedReference& r = f.references[std::size_t(slot)];
     const std::int32_t number = referenceNumber(f.frame, slot);
     const long long at = (long long)number - numberBase(slot);
     const long long count = (long long)row.size();
     r = ResolvedReference{};
     r.number = number;
-    if (at >= 0 && at < count) {
+    if (at >= 0 && at < count)
         r.target = row[std::size_t(at)];
-        r.distance = times[std::size_t(r.target->index)] - times[std::size_t(f.index)];
-    } else if (at >= count && number > 0) {
+    else if (at >= count && number > 0)
         r.pastEnd = std::int32_t(std::min<long long>(at - (count - 1), INT32_MAX));
-    }
 }
 
-// The frame of the row that a reference whose target left it now names: the last frame, going
-// forward from the frame, that starts no more than the kept distance after it (backward for a
-// reference to an earlier frame).
-FrameNode* refind(const FrameNode& f, const ResolvedReference& r, const std::vector<FrameNode*>& row,
-                  const std::vector<int>& times) {
-    const int own = times[std::size_t(f.index)];
+// How long a frame plays in the row: a deleted frame takes no time.
+long long playTime(const Project& p, const FrameNode& f) {
+    return f.frame.deleted ? 0 : p.effectiveDisplayTime(f);
+}
+
+// The frame of `row` that a reference whose target left it now names: the last frame, going forward
+// from the frame, that starts no more than `distance` after it (going back for an earlier target).
+// Changes are local and references mostly near, so times are summed from the frame outwards.
+FrameNode* frameAtDistance(const Project& p, const FrameNode& f, long long distance,
+                           const std::vector<FrameNode*>& row) {
     int i = f.index;
-    if (r.distance >= 0) {
-        while (i + 1 < int(row.size()) && (long long)times[std::size_t(i) + 1] - own <= r.distance) ++i;
+    long long t = 0;
+    if (distance >= 0) {
+        while (i + 1 < int(row.size()) && t + playTime(p, *row[std::size_t(i)]) <= distance)
+            t += playTime(p, *row[std::size_t(i++)]);
     } else {
-        while (i > 0 && (long long)times[std::size_t(i) - 1] - own >= r.distance) --i;
+        while (i > 0 && t - playTime(p, *row[std::size_t(i) - 1]) >= distance)
+            t -= playTime(p, *row[std::size_t(--i)]);
     }
     return row[std::size_t(i)];
 }
@@ -144,6 +149,7 @@ Project::Project() {
 void Project::clear() {
     owned_.clear();
     rows_.assign(1, {});
+    unresolved_.assign(1, 0);
     removed_.clear();
     currentRow_ = 0;
     currentFrame = nullptr;
@@ -211,6 +217,7 @@ void Project::setCurrentRow(int row) {
 
 int Project::addRow() {
     rows_.emplace_back();
+    unresolved_.push_back(0);
     return rowCount() - 1;
 }
 
@@ -252,6 +259,7 @@ FrameNode& Project::appendCapturedFrame(const CaptureContext& ctx) {
 FrameNode& Project::appendLoaded(std::unique_ptr<FrameNode> node) {
     FrameNode* raw = adopt(std::move(node));
     auto& row = rows_[std::size_t(currentRow_)];
+    unresolved_[std::size_t(currentRow_)] = 1; // a reference past the end may name this frame now
     raw->row = currentRow_;
     raw->index = int(row.size());
     row.push_back(raw);
@@ -335,20 +343,6 @@ void Project::notePicture(FrameListUndo& undo, FrameNode* f) {
     undo.pictures_.emplace_back(f, f->data.snapshot);
 }
 
-void Project::refreshReferences(int row) {
-    auto& list = rows_[std::size_t(row)];
-    std::vector<int> times;
-    for (FrameNode* f : list)
-        for (int k = 0; k < kReferenceSlots; ++k) {
-            if (!referenceInUse(*f, k)) continue;
-            const ResolvedReference& r = f->references[std::size_t(k)];
-            if (r.number == referenceNumber(f->frame, k) && (r.target || r.number <= 0 || r.pastEnd > 0))
-                continue;
-            if (times.empty()) times = movieTimesOf(*this, list, 1.0);
-            resolveFromNumber(*f, k, list, times);
-        }
-}
-
 FrameListUndo Project::capture(std::vector<int> rows) {
     std::sort(rows.begin(), rows.end());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
@@ -356,10 +350,7 @@ FrameListUndo Project::capture(std::vector<int> rows) {
     u.valid_ = true;
     u.stamp_ = ++stampCounter_;
     u.rowsTouched_ = rows;
-    for (int r : rows) {
-        refreshReferences(r); // rows are always numbered: every change ends by renumbering
-        u.rows_.push_back(rows_[std::size_t(r)]);
-    }
+    for (int r : rows) u.rows_.push_back(rows_[std::size_t(r)]);
     u.removed_ = removed_;
     u.currentRow_ = currentRow_;
     u.currentFrame_ = currentFrame;
@@ -377,27 +368,98 @@ void Project::renumberRow(int row) {
     }
 }
 
-void Project::rebuildRow(int row, FrameListUndo* undo) {
+// Where the frames of the rows a change touched stood before it, and when they started: what
+// references set from outside and targets that left the row are measured against. Built only when
+// one of those is met.
+class Project::Before {
+public:
+    Before(const Project& p, const FrameListUndo& undo) : p_(p), undo_(undo) {}
+
+    // The row a frame stood in and its place there. Changes are mostly local, so the place is
+    // looked for first near where the frame is now; past a few look-ups every place is indexed.
+    const std::vector<FrameNode*>* rowOf(const FrameNode* f, int& index) {
+        if (++lookups_ > 64 && places_.empty())
+            for (std::size_t k = 0; k < undo_.rows_.size(); ++k)
+                for (std::size_t i = 0; i < undo_.rows_[k].size(); ++i)
+                    places_[undo_.rows_[k][i]] = {int(k), int(i)};
+        if (!places_.empty()) {
+            const auto it = places_.find(f);
+            if (it == places_.end()) return nullptr;
+            index = it->second.second;
+            return &undo_.rows_[std::size_t(it->second.first)];
+        }
+        for (const auto& row : undo_.rows_) {
+            const long long n = (long long)row.size(), hint = std::clamp<long long>(f->index, 0, n - 1);
+            for (long long d = 0; d < n; ++d)
+                for (const long long i : {hint - d, hint + d})
+                    if (i >= 0 && i < n && row[std::size_t(i)] == f) {
+                        index = int(i);
+                        return &row;
+                    }
+        }
+        return nullptr;
+    }
+    // The play-time distance from a frame to its target as they stood; nothing when they did not
+    // stand in one row.
+    std::optional<long long> distance(const FrameNode* f, const FrameNode* target) {
+        int fi = 0, ti = 0;
+        const auto* row = rowOf(f, fi);
+        if (!row || rowOf(target, ti) != row) return std::nullopt;
+        long long d = 0;
+        for (int i = std::min(fi, ti); i < std::max(fi, ti); ++i) d += playTime(p_, *(*row)[std::size_t(i)]);
+        return ti >= fi ? d : -d;
+    }
+
+private:
+    const Project& p_;
+    const FrameListUndo& undo_;
+    int lookups_ = 0;
+    std::unordered_map<const FrameNode*, std::pair<int, int>> places_;
+};
+
+void Project::rebuildRow(int row, FrameListUndo& undo) {
     const auto& list = rows_[std::size_t(row)];
     if (list.empty()) return;
-    const std::vector<int> times = movieTimesOf(*this, list, 1.0);
+    const bool appended = unresolved_[std::size_t(row)] != 0;
+    unresolved_[std::size_t(row)] = 0;
+    std::optional<Before> before;
     const int count = int(list.size());
     for (FrameNode* f : list)
         for (int k = 0; k < kReferenceSlots; ++k) {
             if (!referenceInUse(*f, k)) continue;
             ResolvedReference& r = f->references[std::size_t(k)];
             std::int32_t& number = referenceNumber(f->frame, k);
-            if (r.target && r.target->row != row) {
-                if (undo) note(*undo, f);
-                r.target = refind(*f, r, list, times);
+            if (!before && (appended || r.number != number || (r.target && r.target->row != row)))
+                before.emplace(*this, undo);
+            if (appended || r.number != number) {
+                // Set from outside since it was last resolved: it counts in the row as it stood, and
+                // is kept resolved so (an undo then finds it held by its target).
+                int at = 0;
+                const auto* was = before->rowOf(f, at);
+                if (was || r.number != number) resolveFromNumber(*f, k, was ? *was : list);
+                if (f->stamp == undo.stamp_)
+                    for (auto it = undo.frames_.rbegin(); it != undo.frames_.rend(); ++it)
+                        if (it->node == f) {
+                            it->references[std::size_t(k)] = r;
+                            break;
+                        }
             }
-            if (r.target) {
+            if (r.target && r.target->row != row) {
+                note(undo, f);
+                if (const auto d = before->distance(f, r.target)) {
+                    r.target = frameAtDistance(*this, *f, *d, list);
+                } else {
+                    // No time to go by: the frame of that number, or the row's last.
+                    r.target = number - numberBase(k) >= 0
+                                   ? list[std::size_t(std::min(number - numberBase(k), count - 1))]
+                                   : nullptr;
+                }
+            }
+            if (r.target)
                 number = r.target->index + numberBase(k);
-                r.distance = times[std::size_t(r.target->index)] - times[std::size_t(f->index)];
-            } else if (r.pastEnd > 0) {
+            else if (r.pastEnd > 0)
                 number = std::int32_t(
                     std::min<long long>((long long)count - 1 + numberBase(k) + r.pastEnd, INT32_MAX));
-            }
             r.number = number;
         }
 }
@@ -405,11 +467,11 @@ void Project::rebuildRow(int row, FrameListUndo* undo) {
 void Project::resolveAllReferences() {
     for (int row = 0; row < rowCount(); ++row) {
         renumberRow(row);
+        unresolved_[std::size_t(row)] = 0;
         const auto& list = rows_[std::size_t(row)];
-        const std::vector<int> times = movieTimesOf(*this, list, 1.0);
         for (FrameNode* f : list)
             for (int k = 0; k < kReferenceSlots; ++k)
-                if (referenceInUse(*f, k)) resolveFromNumber(*f, k, list, times);
+                if (referenceInUse(*f, k)) resolveFromNumber(*f, k, list);
     }
 }
 
@@ -474,7 +536,8 @@ void Project::placeInClip(FrameNode* f, const std::vector<FrameNode*>& list, std
 }
 
 void Project::fixClips(int row, FrameListUndo& undo) {
-    if (clips.empty()) return; // no studio clips yet: nothing to keep right
+    // Without studio clips (removed frames' deleted clips aside) there is nothing to keep right.
+    if (std::none_of(clips.begin(), clips.end(), [](const ClipRecord& c) { return !c.deleted; })) return;
     const auto& list = rows_[std::size_t(row)];
     struct Span {
         FrameNode* first = nullptr;
@@ -586,16 +649,13 @@ FrameListUndo Project::change(RowLists after, const std::vector<FrameNode*>& lea
             f->frame.clipNext = 0;
             if (prev && keep) prev->frame.clipNext = Ref(f->frame.frameId);
             prev = f;
-            f->row = keep ? kRemovedRow : kDetachedRow;
-            if (keep) {
-                f->index = int(removed_.size());
-                removed_.push_back(f);
-            }
+            f->row = keep ? kRemovedRow : kDetachedRow; // its index stays: where it stood, for the rebuild
+            if (keep) removed_.push_back(f);
         }
     }
 
     for (int row : touched) fixClips(row, undo);
-    for (int row : touched) rebuildRow(row, &undo);
+    for (int row : touched) rebuildRow(row, undo);
 
     if (current && !inRow(current)) {
         // The current frame follows to the next frame that stayed, else the one before.
@@ -611,28 +671,79 @@ FrameListUndo Project::change(RowLists after, const std::vector<FrameNode*>& lea
 }
 
 FrameListUndo Project::insertAfter(FrameNode* after, std::unique_ptr<FrameNode> node, FrameStore* pictures) {
-    const int row = after && inRow(after) ? after->row : currentRow_;
-    FrameNode* raw = adopt(std::move(node));
-    raw->row = kDetachedRow;
-    std::vector<FrameNode*> list = rows_[std::size_t(row)];
-    const std::size_t at = after && inRow(after) ? std::size_t(after->index) + 1 : 0;
-    // The new frame's numbers count in the row as it is now (a copy's are its source's): they are
-    // held by their targets before the row changes.
-    refreshReferences(row);
-    std::vector<int> times;
-    raw->index = int(at == 0 ? 0 : at - 1);
-    for (int k = 0; k < kReferenceSlots; ++k) {
-        const ResolvedReference& r = raw->references[std::size_t(k)];
-        if (!referenceInUse(*raw, k) || list.empty() ||
-            (r.number == referenceNumber(raw->frame, k) && (r.target || r.number <= 0 || r.pastEnd > 0)))
-            continue;
-        if (times.empty()) times = movieTimesOf(*this, list, 1.0);
-        resolveFromNumber(*raw, k, list, times);
+    std::vector<Insertion> one;
+    one.push_back({after, std::move(node)});
+    return insertFrames(std::move(one), pictures);
+}
+
+FrameListUndo Project::insertFrames(std::vector<Insertion> insertions, FrameStore* pictures) {
+    // What follows each frame, in order; a new frame may follow another new one. A frame that
+    // follows no frame of a row goes to the front of the current row.
+    std::unordered_map<const FrameNode*, std::vector<FrameNode*>> following;
+    std::unordered_map<const FrameNode*, int> newRow; // the row each new frame goes to
+    std::vector<int> rows;
+    std::vector<FrameNode*> placed;
+    for (Insertion& in : insertions) {
+        FrameNode* raw = adopt(std::move(in.node));
+        raw->row = kDetachedRow;
+        FrameNode* after = nullptr;
+        int row = currentRow_;
+        if (in.after && inRow(in.after)) {
+            after = in.after;
+            row = after->row;
+        } else if (const auto it = newRow.find(in.after); in.after && it != newRow.end()) {
+            after = in.after;
+            row = it->second;
+        }
+        following[after].push_back(raw);
+        newRow[raw] = row;
+        // The new frame's numbers count in the row as it is now (a copy's are its source's).
+        for (int k = 0; k < kReferenceSlots; ++k)
+            if (referenceInUse(*raw, k) &&
+                raw->references[std::size_t(k)].number != referenceNumber(raw->frame, k))
+                resolveFromNumber(*raw, k, rows_[std::size_t(row)]);
+        placed.push_back(raw);
+        rows.push_back(row);
     }
-    list.insert(list.begin() + std::ptrdiff_t(at), raw);
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     RowLists changed;
-    changed.emplace_back(row, std::move(list));
-    return change(std::move(changed), {}, {raw}, pictures, true);
+    for (int row : rows) {
+        std::vector<FrameNode*> list;
+        list.reserve(rows_[std::size_t(row)].size() + placed.size());
+        // Emits the frames that follow `f`, each followed by its own (no recursion: chains are long).
+        const auto emitAfter = [&](const FrameNode* f) {
+            std::vector<std::pair<const std::vector<FrameNode*>*, std::size_t>> stack;
+            const auto open = [&](const FrameNode* g) {
+                if (const auto it = following.find(g); it != following.end())
+                    stack.emplace_back(&it->second, 0);
+            };
+            open(f);
+            while (!stack.empty()) {
+                auto& [next, i] = stack.back();
+                if (i == next->size()) {
+                    stack.pop_back();
+                    continue;
+                }
+                FrameNode* n = (*next)[i++];
+                list.push_back(n);
+                open(n);
+            }
+        };
+        if (row == currentRow_) emitAfter(nullptr);
+        for (FrameNode* f : rows_[std::size_t(row)]) {
+            list.push_back(f);
+            emitAfter(f);
+        }
+        changed.emplace_back(row, std::move(list));
+    }
+    // New frames take their clips in row order, each from the frame before it.
+    std::sort(placed.begin(), placed.end(), [](const FrameNode* a, const FrameNode* b) { return a < b; });
+    std::vector<FrameNode*> inOrder;
+    for (const auto& [row, list] : changed)
+        for (FrameNode* f : list)
+            if (std::binary_search(placed.begin(), placed.end(), f)) inOrder.push_back(f);
+    return change(std::move(changed), {}, inOrder, pictures, true);
 }
 
 FrameListUndo Project::removeFrames(const std::vector<FrameNode*>& frames, FrameStore* pictures) {
@@ -660,18 +771,18 @@ FrameListUndo Project::moveFrames(const std::vector<FrameNode*>& frames, int row
                                   FrameStore* pictures) {
     if (row < 0 || row >= rowCount()) return {};
     std::unordered_set<const FrameNode*> moving;
-    std::vector<FrameNode*> moved;
     std::vector<int> rows{row};
+    for (FrameNode* f : frames)
+        if (inRow(f) && moving.insert(f).second) rows.push_back(f->row);
     // The moved frames keep their order in the rows they come from.
-    for (int r = 0; r < rowCount(); ++r)
-        for (FrameNode* f : rows_[std::size_t(r)])
-            if (std::find(frames.begin(), frames.end(), f) != frames.end() && moving.insert(f).second) {
-                moved.push_back(f);
-                rows.push_back(r);
-            }
-    if (moved.empty() || moving.count(after)) return {};
+    std::vector<FrameNode*> moved(moving.size());
     std::sort(rows.begin(), rows.end());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    std::size_t n = 0;
+    for (int r : rows)
+        for (FrameNode* f : rows_[std::size_t(r)])
+            if (moving.count(f)) moved[n++] = f;
+    if (moved.empty() || moving.count(after)) return {};
     RowLists changed;
     for (int r : rows) {
         std::vector<FrameNode*> list;
@@ -773,7 +884,7 @@ FrameListUndo Project::restore(FrameListUndo undo) {
         f->frame.quickMark = s.quickMark;
     }
     for (auto& p : undo.pictures_) p.first->data.snapshot = std::move(p.second);
-    for (int r : undo.rowsTouched_) rebuildRow(r, &redo);
+    for (int r : undo.rowsTouched_) rebuildRow(r, redo);
     return redo;
 }
 

@@ -82,11 +82,11 @@ enum ReferenceSlot : int {
 inline constexpr int kReferenceSlots = 5;
 
 // A frame reference held by its target, so that the stored number follows the frame it names when
-// frames come and go. A target that leaves the row is found again by the movie-time distance.
+// frames come and go. A target that leaves the row is found again by the movie-time distance it
+// had from the frame.
 struct ResolvedReference {
     FrameNode* target = nullptr; // null: the number names no frame of the row
-    std::int32_t number = 0;     // the stored number when last resolved
-    std::int32_t distance = 0;   // the target's movie time less the frame's
+    std::int32_t number = 0;     // the stored number when last resolved; another one was set outside
     std::int32_t pastEnd = 0;    // for a number beyond the row: how far beyond its last frame
     bool operator==(const ResolvedReference&) const = default;
 };
@@ -246,6 +246,12 @@ public:
     // the frame it follows (at the front, of the frame it precedes).
     FrameListUndo insertAfter(FrameNode* after, std::unique_ptr<FrameNode> node,
                               FrameStore* pictures = nullptr);
+    // Several new frames in one change, each after its frame (which may be one of the new frames).
+    struct Insertion {
+        FrameNode* after;
+        std::unique_ptr<FrameNode> node;
+    };
+    FrameListUndo insertFrames(std::vector<Insertion> insertions, FrameStore* pictures = nullptr);
     // Takes frames out of their rows; they stay owned and saved, as removed frames.
     FrameListUndo removeFrames(const std::vector<FrameNode*>& frames, FrameStore* pictures = nullptr);
     // Moves frames (in their row order) to follow `after` in `row` (at its front when null).
@@ -319,19 +325,20 @@ private:
     FrameListUndo capture(std::vector<int> rows);
     void note(FrameListUndo& undo, FrameNode* f);
     void notePicture(FrameListUndo& undo, FrameNode* f);
-    void refreshReferences(int row);
     void keepPictures(const RowLists& after, FrameStore* store, FrameListUndo& undo);
     void freeMarksOf(FrameNode* f, FrameListUndo& undo);
     void placeInClip(FrameNode* f, const std::vector<FrameNode*>& list, std::size_t at,
                      const std::unordered_set<const FrameNode*>& placed, FrameListUndo& undo);
     void renumberRow(int row);
-    void rebuildRow(int row, FrameListUndo* undo);
+    class Before;
+    void rebuildRow(int row, FrameListUndo& undo);
     void fixClips(int row, FrameListUndo& undo);
     FrameNode* adopt(std::unique_ptr<FrameNode> node);
 
     std::vector<std::unique_ptr<FrameNode>> owned_;
     std::vector<std::vector<FrameNode*>> rows_{1};
     std::vector<FrameNode*> removed_;
+    std::vector<char> unresolved_{0}; // rows appended to since their references were resolved
     int currentRow_ = 0;
     std::uint64_t stampCounter_ = 0;
     mutable std::int32_t nextFrameId_ = 1;
