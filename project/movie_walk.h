@@ -1,7 +1,7 @@
 #pragma once
 // The start time of every frame of a row in the movie (1/100 s), in playing order: deleted frames
 // take no time, a go-to action in linear play sends the walk to its target once. The movie builder
-// stores these as `movieTime`; the project measures reference distances with them.
+// stores these as `movieTime`.
 #include "project/project.h"
 
 #include <vector>

@@ -622,6 +622,7 @@ FrameListUndo Project::change(RowLists after, const std::vector<FrameNode*>& lea
 
     for (auto& [row, list] : after) rows_[std::size_t(row)] = std::move(list);
     for (int row : touched) renumberRow(row);
+    std::erase_if(removed_, [](const FrameNode* f) { return f->row >= 0; }); // brought back into a row
     std::unordered_set<const FrameNode*> placedSet(placed.begin(), placed.end());
     for (FrameNode* f : placed)
         if (inRow(f)) placeInClip(f, rows_[std::size_t(f->row)], std::size_t(f->index), placedSet, undo);
@@ -830,19 +831,6 @@ FrameListUndo Project::setRowOrder(int row, const std::vector<FrameNode*>& frame
             if (!wanted.count(f)) rest.push_back(f);
         changed.emplace_back(r, std::move(rest));
     }
-    // Removed frames brought back into the row leave the removed list.
-    bool fromRemoved = false;
-    for (FrameNode* f : placed) fromRemoved |= f->row == kRemovedRow;
-    if (fromRemoved) {
-        FrameListUndo undo = change(std::move(changed), leaving, placed, pictures, true);
-        // `change` captured the removed list before; take the frames that came back out of it.
-        std::vector<FrameNode*> now;
-        for (FrameNode* f : removed_)
-            if (!wanted.count(f)) now.push_back(f);
-        removed_ = std::move(now);
-        for (std::size_t i = 0; i < removed_.size(); ++i) removed_[i]->index = int(i);
-        return undo;
-    }
     return change(std::move(changed), leaving, placed, pictures, true);
 }
 
@@ -933,36 +921,35 @@ std::array<std::int8_t, 32> bookmarkName(const std::u16string& text) {
 
 } // namespace
 
+// Puts mark `slot` (from 1) of `marks` on a frame, whose record names it in `field`: the slot's old
+// frame and the frame's old slot are freed first. Null frees the slot.
+template <typename Mark, std::size_t N>
+static Mark* placeMark(std::array<Mark, N>& marks, int slot, FrameNode* frame, std::int8_t Frame::*field) {
+    if (slot < 1 || slot > int(N)) return nullptr;
+    Mark& m = marks[std::size_t(slot) - 1];
+    if (m.frame && m.frame->frame.*field == slot) m.frame->frame.*field = 0;
+    m = Mark{};
+    if (!frame) return nullptr;
+    const int old = frame->frame.*field;
+    if (old >= 1 && old <= int(N) && marks[std::size_t(old) - 1].frame == frame)
+        marks[std::size_t(old) - 1] = Mark{};
+    m.frame = frame;
+    m.row = frame->row + 1;
+    frame->frame.*field = std::int8_t(slot);
+    return &m;
+}
+
 void Project::setBookmark(int slot, FrameNode* frame) {
-    if (slot < 1 || slot > int(bookmarks.size())) return;
-    Bookmark& b = bookmarks[std::size_t(slot) - 1];
-    if (b.frame && b.frame->frame.bookmark == slot) b.frame->frame.bookmark = 0;
-    b = Bookmark{};
-    if (!frame) return;
-    const int old = frame->frame.bookmark;
-    if (old >= 1 && old <= int(bookmarks.size()) && bookmarks[std::size_t(old) - 1].frame == frame)
-        bookmarks[std::size_t(old) - 1] = Bookmark{};
-    b.frame = frame;
-    b.frameNumber = frameNumber(frame);
-    b.row = frame->row + 1;
-    const auto& text = frame->data.bubblePlainText ? frame->data.bubblePlainText : frame->data.bubbleText;
-    if (text) b.name = bookmarkName(*text);
-    frame->frame.bookmark = std::int8_t(slot);
+    if (Bookmark* b = placeMark(bookmarks, slot, frame, &Frame::bookmark)) {
+        b->frameNumber = frameNumber(frame);
+        const auto& text = frame->data.bubblePlainText ? frame->data.bubblePlainText : frame->data.bubbleText;
+        if (text) b->name = bookmarkName(*text);
+    }
 }
 
 void Project::setQuickMark(int slot, FrameNode* frame) {
-    if (slot < 1 || slot > int(quickMarks.size())) return;
-    QuickMark& q = quickMarks[std::size_t(slot) - 1];
-    if (q.frame && q.frame->frame.quickMark == slot) q.frame->frame.quickMark = 0;
-    q = QuickMark{};
-    if (!frame) return;
-    const int old = frame->frame.quickMark;
-    if (old >= 1 && old <= int(quickMarks.size()) && quickMarks[std::size_t(old) - 1].frame == frame)
-        quickMarks[std::size_t(old) - 1] = QuickMark{};
-    q.frame = frame;
-    q.frameNumber = frameNumber(frame);
-    q.row = frame->row + 1;
-    frame->frame.quickMark = std::int8_t(slot);
+    if (QuickMark* q = placeMark(quickMarks, slot, frame, &Frame::quickMark))
+        q->frameNumber = frameNumber(frame);
 }
 
 int Project::bookmarkNumber(const Bookmark& b) const {

@@ -221,6 +221,8 @@ TEST(FrameLists, RandomChangesUndoByteForByte) {
                 std::vector<FrameNode*> order = p.rowFrames(row);
                 std::shuffle(order.begin(), order.end(), rng);
                 order.pop_back();
+                if (!p.removedFrames().empty() && rng() % 2)
+                    order.push_back(p.removedFrames().front()); // back again
                 undos.push_back(p.setRowOrder(row, order));
             }
             }
