@@ -292,7 +292,7 @@ bool load(UiPrompts& ui, const std::string& path, Project& project, const LoadOp
         section = readRange(fd.get(), t.sectionPosition, size - t.sectionPosition, ok);
         if (!ok) return fail("the project section cannot be read");
         const int v = sectionVersion(section);
-        if (v > kCurrentVersion && v < 100 * 100) {
+        if (isLaterVersion(v)) {
             ui.message(kLaterVersionText, "File Open Error", Icon::Error);
             rep.version = v;
             return fail("the file was made by a later version");

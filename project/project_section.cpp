@@ -38,6 +38,7 @@ constexpr int kItem40Since = 831;
 constexpr int kWebVideoSince = 841;
 
 constexpr int kMaxPointerSize = 256;
+constexpr int kNoVersion = 1000000; // versions from here on mark a minor part above 99
 constexpr int kMaxStudioSlots = 127;
 constexpr std::uint32_t kMaxSubRecord = 4096;
 constexpr std::uint16_t kUploadVersion = 5;
@@ -702,16 +703,20 @@ int sectionVersion(std::string_view bytes) {
         return int(std::uint8_t(bytes[at]) | (std::uint8_t(bytes[at + 1]) << 8));
     };
     const int major = u16(0), minor = u16(2);
-    if (minor > 99) return 1000000 + minor; // no version this program ever wrote: garbage
+    if (minor > 99) return kNoVersion + minor; // no version this program ever wrote: garbage
     return major * 100 + minor;
+}
+
+bool isLaterVersion(int version) {
+    return version > kCurrentVersion && version < kNoVersion;
 }
 
 SectionStatus readProjectSection(std::string_view bytes, Project& p, int& version,
                                  const SectionReadOptions& o) {
     version = sectionVersion(bytes);
     if (version < 0) return SectionStatus::Bad;
-    if (version < 100 || version >= 1000000) return SectionStatus::Damaged; // no version ever written
-    if (version > kCurrentVersion) return SectionStatus::Later;
+    if (isLaterVersion(version)) return SectionStatus::Later;
+    if (version < 100 || version > kCurrentVersion) return SectionStatus::Damaged; // no version ever written
     SectionReader r(bytes);
     r.skip(4);
     if (!r.raw(p.viewState.data(), p.viewState.size())) return SectionStatus::Bad;

@@ -39,5 +39,8 @@ SectionStatus readProjectSection(std::string_view bytes, Project& p, int& versio
 
 // The file version stored at the start of a section, or -1 when fewer than 4 bytes are there.
 int sectionVersion(std::string_view bytes);
+// A version this program never wrote but a later one may have: every one above the current, save
+// the ones whose minor part no version can have.
+bool isLaterVersion(int version);
 
 } // namespace tavlo::project
