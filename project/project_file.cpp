@@ -557,8 +557,14 @@ bool saveAsNewFile(UiPrompts& ui, Project& p, const std::string& target, const S
     t.entries[0] = kHeaderChunkSize;
 
     // The re-encoder counts pixels into the histogram; a save that does not complete takes that back.
-    const std::vector<std::uint32_t> histogramBefore =
-        recode ? p.colourHistogram : std::vector<std::uint32_t>{};
+    struct HistogramGuard {
+        std::vector<std::uint32_t>& histogram;
+        std::vector<std::uint32_t> before;
+        bool kept = false;
+        ~HistogramGuard() {
+            if (!kept) histogram = std::move(before);
+        }
+    } histogramGuard{p.colourHistogram, p.colourHistogram};
     auto progress = ui.progress("保存 Tavlo");
     ProgressThrottle throttle;
     std::int64_t pos = dataStart + kHeaderChunkSize, done = 0;
@@ -571,24 +577,17 @@ bool saveAsNewFile(UiPrompts& ui, Project& p, const std::string& target, const S
         if (recode) {
             bool ok;
             const std::string chunk = readRange(in.get(), f.imageStart, n, ok);
-            if (!ok) {
-                p.colourHistogram = histogramBefore;
-                return cannot();
-            }
+            if (!ok) return cannot();
             // The recoder sees the frame and the snapshot it is painted from; it changes only a copy.
             FrameNode copy;
             copy.frame = f;
             copy.data.snapshot = node.data.snapshot;
             const std::optional<std::string> again = o.recoder(chunk, copy);
             if (!again) {
-                p.colourHistogram = histogramBefore;
                 ui.message(recodeFailedText(p.frameNumber(&node)), "Tavlo 错误", Icon::Error);
                 return false;
             }
-            if (!writeAt(out.fd(), pos, again->data(), again->size())) {
-                p.colourHistogram = histogramBefore;
-                return cannot();
-            }
+            if (!writeAt(out.fd(), pos, again->data(), again->size())) return cannot();
             written = std::int64_t(again->size());
             recoded.push_back(copy.frame);
         } else if (!copyRange(in.get(), f.imageStart, out.fd(), pos, n, progress.get(), &throttle, done,
@@ -596,10 +595,7 @@ bool saveAsNewFile(UiPrompts& ui, Project& p, const std::string& target, const S
             if (!progress->cancelled()) cannot();
             return false;
         }
-        if (progress->cancelled()) {
-            if (recode) p.colourHistogram = histogramBefore;
-            return false;
-        }
+        if (progress->cancelled()) return false;
         done += n;
         throttle.percent(progress.get(), done, total);
         pos += written;
@@ -634,7 +630,6 @@ bool saveAsNewFile(UiPrompts& ui, Project& p, const std::string& target, const S
     auto undo = [&] {
         for (auto& [node, frame] : before) node->frame = frame;
         saved.restore(p);
-        if (recode) p.colourHistogram = histogramBefore;
     };
     locateChunks(p, t.entries, dataStart);
     const std::string section = writeProjectSection(p, {kCurrentVersion, folderOf(target)});
@@ -645,6 +640,7 @@ bool saveAsNewFile(UiPrompts& ui, Project& p, const std::string& target, const S
         undo();
         return cannot();
     }
+    histogramGuard.kept = true;
     UniqueFd reopened = out.releaseFd();
     ::flock(reopened.get(), LOCK_EX | LOCK_NB);
     p.openFile = holdOpen(reopened.release());
