@@ -1,8 +1,8 @@
 #include "project/chunk_recoder.h"
 
 #include "project/image/block_codec.h"
+#include "project/image/chunk_transcoder.h"
 #include "project/image/record_encoder.h"
-#include "project/image/record_reader.h"
 #include "project/image/snapshot_codec.h"
 
 #include <algorithm>
@@ -13,43 +13,6 @@
 namespace tavlo::project {
 
 namespace {
-
-struct Record {
-    RecordHead head;
-    std::vector<std::uint32_t> pixels; // column order
-};
-
-// Reads every record of a chunk, pixels in column order; false when any record is damaged or cut
-// short. Pointer pictures too big to show are left out, as the decoder leaves them.
-bool readRecords(std::span<const std::uint8_t> chunk, PixelEncoding from, int width, int height,
-                 std::vector<Record>& out) {
-    RecordReader reader(chunk, from, width, height);
-    std::vector<std::uint32_t> rows;
-    for (;;) {
-        Record r;
-        const RecordReader::Next next = reader.next(r.head);
-        if (next == RecordReader::Next::End) return true;
-        if (next == RecordReader::Next::Damaged) return false;
-        if (r.head.type == RecordType::Idle) {
-            out.push_back(std::move(r));
-            continue;
-        }
-        if (!r.head.shown) {
-            if (!reader.pixels(nullptr).complete) return false;
-            continue;
-        }
-        rows.resize(r.head.rect.area());
-        const RecordPixels px = reader.pixels(rows.data());
-        if (!px.complete) return false;
-        if (px.rowMajor) {
-            r.pixels.resize(rows.size());
-            rowsToColumns(rows.data(), r.head.rect.width(), r.head.rect.height(), r.pixels.data());
-        } else {
-            r.pixels = rows;
-        }
-        out.push_back(std::move(r));
-    }
-}
 
 // Paints column-order pixels of a rectangle into the picture, clipped to it.
 void paintColumns(PixelBuffer& picture, const PixelRect& rect, const std::uint32_t* columns) {
@@ -82,9 +45,9 @@ public:
     std::optional<std::string> recode(const std::string& chunk, FrameNode& node) {
         Frame& f = node.frame;
         const PixelEncoding from = encodingOf(f.chunkTrueColour, f.chunkCompressed);
-        std::vector<Record> records;
+        std::vector<ChunkRecord> records;
         const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(chunk.data()), chunk.size());
-        if (!readRecords(bytes, from, width_, height_, records)) return std::nullopt;
+        if (!readChunkRecords(bytes, from, width_, height_, records)) return std::nullopt;
 
         // A frame with a snapshot is painted from it, as the frame store does.
         if (node.data.snapshot) {
@@ -99,14 +62,14 @@ public:
         std::string out;
         if (from == PixelEncoding::Block && !widen) {
             out = chunk; // already in the compressed encoding
-            for (const Record& r : records)
+            for (const ChunkRecord& r : records)
                 if (r.head.type == RecordType::After) paintColumns(picture_, r.head.rect, r.pixels.data());
         } else if (!encode(records, widen, out)) {
             return std::nullopt;
         }
 
         bool key = node.data.snapshot.has_value();
-        for (const Record& r : records)
+        for (const ChunkRecord& r : records)
             if (r.head.type == RecordType::After && coversFrame(r.head.rect, width_, height_)) key = true;
         f.chunkTrueColour = 1;
         f.chunkCompressed = 1;
@@ -120,7 +83,7 @@ private:
     // turns the first "before" record into the whole previous picture and the first "after"
     // record into that picture with its rectangle painted in; a frame without such records gets a
     // whole-frame pair of the previous picture at its front.
-    bool encode(const std::vector<Record>& records, bool widen, std::string& out) {
+    bool encode(const std::vector<ChunkRecord>& records, bool widen, std::string& out) {
         std::vector<std::uint8_t> bytes;
         // The counts go to the project only when the whole chunk was re-encoded.
         std::copy_n(project_.colourHistogram.begin(),
@@ -131,10 +94,10 @@ private:
         if (widen) {
             previous = picture_;
             needBefore = needAfter = true;
-            const bool hasBefore = std::any_of(records.begin(), records.end(), [](const Record& r) {
+            const bool hasBefore = std::any_of(records.begin(), records.end(), [](const ChunkRecord& r) {
                 return r.head.type == RecordType::Before;
             });
-            const bool hasAfter = std::any_of(records.begin(), records.end(), [](const Record& r) {
+            const bool hasAfter = std::any_of(records.begin(), records.end(), [](const ChunkRecord& r) {
                 return r.head.type == RecordType::After;
             });
             const std::vector<std::uint32_t> columns = columnsOf(previous);
@@ -147,7 +110,7 @@ private:
                 needAfter = false;
             }
         }
-        for (const Record& r : records) {
+        for (const ChunkRecord& r : records) {
             const RecordType type = r.head.type;
             if (type == RecordType::Idle) {
                 RecordEncoder::idle(r.head.time, bytes);

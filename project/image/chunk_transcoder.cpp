@@ -10,41 +10,53 @@
 
 namespace tavlo::project {
 
+bool readChunkRecords(std::span<const std::uint8_t> chunk, PixelEncoding from, int frameWidth,
+                      int frameHeight, std::vector<ChunkRecord>& out) {
+    RecordReader reader(chunk, from, frameWidth, frameHeight);
+    std::vector<std::uint32_t> rows;
+    for (;;) {
+        ChunkRecord r;
+        const RecordReader::Next next = reader.next(r.head);
+        if (next == RecordReader::Next::End) return true;
+        if (next == RecordReader::Next::Damaged) return false;
+        if (r.head.type == RecordType::Idle) {
+            out.push_back(std::move(r));
+            continue;
+        }
+        if (!r.head.shown) {
+            if (!reader.pixels(nullptr).complete) return false;
+            continue;
+        }
+        rows.resize(r.head.rect.area());
+        const RecordPixels px = reader.pixels(rows.data());
+        if (!px.complete) return false;
+        if (px.rowMajor) {
+            r.pixels.resize(rows.size());
+            rowsToColumns(rows.data(), r.head.rect.width(), r.head.rect.height(), r.pixels.data());
+        } else {
+            r.pixels = rows;
+        }
+        out.push_back(std::move(r));
+    }
+}
+
 TranscodeResult recompressChunk(std::span<const std::uint8_t> chunk, PixelEncoding from, PixelEncoding to,
                                 int frameWidth, int frameHeight, int captureQuality,
                                 std::vector<std::uint8_t>& out, ColourHistogram* histogram) {
     TranscodeResult result;
-    RecordReader reader(chunk, from, frameWidth, frameHeight);
+    std::vector<ChunkRecord> records;
+    const bool whole = readChunkRecords(chunk, from, frameWidth, frameHeight, records);
     RecordEncoder encoder;
-    std::vector<std::uint32_t> pixels, columns;
-    RecordHead head;
-    while (true) {
-        const RecordReader::Next next = reader.next(head);
-        if (next == RecordReader::Next::End) break;
-        if (next == RecordReader::Next::Damaged) return result;
-        if (head.type == RecordType::Idle) {
-            RecordEncoder::idle(head.time, out);
-            ++result.records;
-            continue;
-        }
-        if (!head.shown) {
-            if (!reader.pixels(nullptr).complete) return result;
-            continue;
-        }
-        pixels.resize(head.rect.area());
-        const RecordPixels px = reader.pixels(pixels.data());
-        if (!px.complete) return result;
-        const std::uint32_t* source = pixels.data();
-        if (px.rowMajor) {
-            columns.resize(pixels.size());
-            rowsToColumns(pixels.data(), head.rect.width(), head.rect.height(), columns.data());
-            source = columns.data();
-        }
-        if (!encoder.rectangle(head.type, head.time, head.rect, source, to, captureQuality, out, histogram))
+    for (const ChunkRecord& r : records) {
+        if (r.head.type == RecordType::Idle) {
+            RecordEncoder::idle(r.head.time, out);
+        } else if (!encoder.rectangle(r.head.type, r.head.time, r.head.rect, r.pixels.data(), to,
+                                      captureQuality, out, histogram)) {
             return result;
+        }
         ++result.records;
     }
-    result.complete = true;
+    result.complete = whole;
     return result;
 }
 

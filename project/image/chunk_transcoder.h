@@ -2,6 +2,7 @@
 // Moving chunks between files when a project is saved: copied byte for byte, or re-encoded record
 // by record (a compressing save turns run-length chunks into blocks).
 #include "project/image/image_record.h"
+#include "project/image/record_reader.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +15,17 @@ struct TranscodeResult {
     bool complete = false;   // every record was converted; false: stopped at a damaged one
     std::size_t records = 0; // records written
 };
+
+// One record of a chunk with its pixels, in column order.
+struct ChunkRecord {
+    RecordHead head;
+    std::vector<std::uint32_t> pixels;
+};
+
+// Reads the records of a chunk in order into `out`. Pointer pictures too big to show are left
+// out, as the decoder leaves them. False at a damaged or cut record; `out` holds those before it.
+bool readChunkRecords(std::span<const std::uint8_t> chunk, PixelEncoding from, int frameWidth,
+                      int frameHeight, std::vector<ChunkRecord>& out);
 
 // Appends the records of `chunk` (in encoding `from`) re-encoded in `to`, in the same order.
 // Pointer pictures too big to show are dropped; a damaged record and everything after it are
