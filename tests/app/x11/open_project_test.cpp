@@ -1,0 +1,160 @@
+// Opening a project from the command line, as a user does: the recorder window holds the file it
+// opened, so a second session asks before opening it too; a damaged project leaves its
+// ".keyframes" side file when the program ends.
+#include "project/offset_table.h"
+#include "project/project_file.h"
+#include "tests/project/project_fixture.h"
+#include "tests/support/temp_home.h"
+#include "tests/support/xvfb.h"
+
+#include <chrono>
+#include <csignal>
+#include <functional>
+#include <gtest/gtest.h>
+#include <set>
+#include <sstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace tavlo {
+namespace {
+
+bool waitFor(const std::function<bool()>& condition, int ms = 8000) {
+    for (int waited = 0; waited < ms; waited += 100) {
+        if (condition()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+}
+
+class Session {
+public:
+    explicit Session(const std::string& project) {
+        pid_ = fork();
+        if (pid_ == 0) {
+            execl(TAVLO_BINARY, TAVLO_BINARY, project.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+    }
+    ~Session() {
+        if (pid_ > 0 && !ended_) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    // Whether the program ended by itself within the time.
+    bool ended(int ms = 8000) {
+        return waitFor(
+            [&] {
+                ended_ = ended_ || waitpid(pid_, nullptr, WNOHANG) == pid_;
+                return ended_;
+            },
+            ms);
+    }
+
+private:
+    pid_t pid_ = -1;
+    bool ended_ = false;
+};
+
+class OpenProjectGui : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(display.ok());
+        mkdir(home.path("run").c_str(), 0700);
+        setenv("XDG_RUNTIME_DIR", home.path("run").c_str(), 1);
+        mkdir(home.path("work").c_str(), 0755);
+        project::Project p;
+        path = test::savedRecording(home.path("work"), p, 4, false);
+        ASSERT_FALSE(path.empty());
+    }
+    // The visible windows whose title is exactly `title`, by id.
+    std::set<std::string> windows(const std::string& title) {
+        const std::string out = home.path("windows.txt");
+        display.run("xdotool search --onlyvisible --name '^" + title + "$' >" + out + " 2>/dev/null");
+        std::set<std::string> ids;
+        std::istringstream lines(readWholeFile(out).value_or(""));
+        for (std::string id; std::getline(lines, id);) ids.insert(id);
+        return ids;
+    }
+    // A window with that title that is not one of `known`, once it shows; "" when none does.
+    std::string newWindow(const std::string& title, const std::set<std::string>& known = {}) {
+        std::string found;
+        waitFor([&] {
+            for (const std::string& id : windows(title))
+                if (!known.count(id)) found = id;
+            return !found.empty();
+        });
+        return found;
+    }
+    // Keys typed into a window once it has the focus (no window manager gives it one).
+    void type(const std::string& window, const std::string& keys) {
+        display.run("xdotool windowfocus --sync " + window + " 2>/dev/null");
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        display.run("xdotool key " + keys);
+    }
+    void shot(const std::string& name) {
+        mkdir(TAVLO_ARTIFACTS, 0755);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_EQ(display.run("ffmpeg -loglevel error -y -f x11grab -video_size 1024x700 -i " +
+                              display.display() + " -frames:v 1 " TAVLO_ARTIFACTS "/" + name + ".png"),
+                  0);
+    }
+
+    test::TempHome home;
+    test::XvfbDisplay display{1024, 700};
+    std::string path;
+};
+
+TEST_F(OpenProjectGui, ASecondSessionAsksBeforeOpeningAHeldProjectAndNoLeavesItClosed) {
+    Session first(path);
+    // The first session opens the project and says what it holds; its message stays up.
+    const std::string held = newWindow("Tavlo");
+    ASSERT_FALSE(held.empty()) << "the first session showed nothing";
+
+    Session second(path);
+    // The hot keys are the first session's: the second one says so first.
+    const std::string warning = newWindow("Tavlo Warning");
+    ASSERT_FALSE(warning.empty()) << "the second session did not warn about its hot keys";
+    type(warning, "Return");
+    const std::string question = newWindow("Tavlo", {held});
+    ASSERT_FALSE(question.empty()) << "the second session did not ask";
+    shot("open_project_in_use");
+    type(question, "n"); // "No"
+    ASSERT_TRUE(waitFor([&] { return !windows("Tavlo").count(question); })) << "the question stayed";
+    // No: the second session's recorder window stays and opens nothing (no word on the frames).
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_EQ(windows("Tavlo"), std::set<std::string>{held}) << "the second session opened the held project";
+    EXPECT_FALSE(newWindow("Tavlo Studio.*").empty());
+}
+
+TEST_F(OpenProjectGui, ADamagedProjectLeavesItsKeyframesFileWhenTheProgramEnds) {
+    // No project section: the table's last entry with all its low 32 bits set.
+    {
+        std::string bytes = *readWholeFile(path);
+        const std::size_t last = 8 * (4 + 2);
+        for (int i = 0; i < 8; ++i) bytes[last + std::size_t(i)] = char(i < 4 ? 0xFF : 0);
+        ASSERT_TRUE(writeFileReplacing(path, bytes));
+    }
+    const std::string side = project::keyframesPath(path);
+    ASSERT_NE(access(side.c_str(), F_OK), 0);
+    Session session(path);
+    const std::string opened = newWindow("Tavlo");
+    ASSERT_FALSE(opened.empty()) << "the damaged project was not opened";
+    type(opened, "Return");
+    ASSERT_TRUE(waitFor([&] { return windows("Tavlo").empty(); }));
+    const std::string recorder = newWindow("Tavlo - F1 help");
+    ASSERT_FALSE(recorder.empty());
+    type(recorder, "Escape");
+    ASSERT_TRUE(session.ended()) << "Escape did not end the program";
+    ASSERT_EQ(access(side.c_str(), F_OK), 0) << "no side file";
+    // The side file gives the frame size and which frames are key images.
+    const auto text = readWholeFile(side);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->substr(0, 6), "64\n48\n");
+}
+
+} // namespace
+} // namespace tavlo
