@@ -242,9 +242,11 @@ bool FrameStore::paint(int index, PixelBuffer& picture, bool* sourceMissing) {
                !frames[std::size_t(lastIndex_)]->frame.duplicated &&
                !frames[std::size_t(lastIndex_)]->frame.clearBackground &&
                !frames[std::size_t(lastIndex_)]->data.snapshot &&
-               !frames[std::size_t(lastIndex_)]->frame.keyImage) {
+               !frames[std::size_t(lastIndex_)]->frame.keyImage &&
+               !frames[std::size_t(keyStart(frames, lastIndex_))]->frame.clearBackground) {
         // One step back: the later frame's "before" rectangles. A duplicate's chunk is its source's,
         // whose "before" is the picture ahead of the source, so a duplicate is repainted instead.
+        // "Before" is what was recorded, which a background fill since the last key image replaced.
         paintOne(*frames[std::size_t(lastIndex_)], last_, false, sourceMissing);
     } else {
         paintFrom(frames, keyStart(frames, index), index, last_, sourceMissing);

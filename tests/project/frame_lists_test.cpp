@@ -9,6 +9,7 @@
 #include "project/project_file.h"
 #include "project/project_section.h"
 #include "tests/project/project_fixture.h"
+#include "tests/project/recorded_pictures.h"
 #include "tests/support/recording_prompts.h"
 #include "tests/support/temp_home.h"
 
@@ -284,65 +285,8 @@ TEST(FrameLists, DroppingLeadingFramesKeepsNothingAndMovesTheSoundHead) {
 // ---------------------------------------------------------------------------------------------
 // Saved projects: rows, removed frames, pictures
 
-constexpr int W = 64, H = 48;
-
-// A recording of `n` frames with real pictures: frame 0 grey, frame k paints a square of its own
-// colour at its own place, so every frame's picture differs from the one before.
-std::string recordPictures(test::TempHome& home, int n, std::vector<PixelBuffer>* truth = nullptr) {
-    CaptureWriter writer({home.path(""), false, 80, false, 0});
-    EXPECT_TRUE(writer.createFiles());
-    EXPECT_TRUE(writer.startCapture(W, H, false, false));
-    Project p;
-    p.frameWidth = W;
-    p.frameHeight = H;
-    PixelBuffer last(W, H, 0x00010101);
-    for (int k = 0; k < n; ++k) {
-        PixelBuffer now = last;
-        PixelRect r = k == 0 ? PixelRect{0, 0, W - 1, H - 1}
-                             : PixelRect{(k * 7) % 50, (k * 5) % 36, (k * 7) % 50 + 11, (k * 5) % 36 + 9};
-        const std::uint32_t colour = k == 0 ? 0x00808080u : 0x00100000u * std::uint32_t(k) + 0x00003070u;
-        for (int y = r.top; y <= r.bottom; ++y)
-            for (int x = r.left; x <= r.right; ++x) now.row(y)[x] = colour;
-        auto cut = [&](const PixelBuffer& pic) {
-            std::vector<std::uint32_t> px;
-            for (int x = r.left; x <= r.right; ++x)
-                for (int y = r.top; y <= r.bottom; ++y) px.push_back(pic.row(y)[x]);
-            return px;
-        };
-        WriterMessage start;
-        start.type = MessageType::FrameStart;
-        start.value = std::uint16_t(k);
-        EXPECT_TRUE(writer.writeDirect(start));
-        WriterMessage before, after;
-        before.type = MessageType::Before;
-        before.rect = r;
-        before.pixels = cut(last);
-        after.type = MessageType::After;
-        after.rect = r;
-        after.pixels = cut(now);
-        EXPECT_TRUE(writer.writeDirect(before));
-        EXPECT_TRUE(writer.writeDirect(after));
-        FrameNode& f = p.appendCapturedFrame(captureContext(W, H));
-        f.frame.displayTime = f.frame.recordedTime = 50;
-        if (truth) truth->push_back(now);
-        last = std::move(now);
-    }
-    EXPECT_TRUE(writer.flush());
-    writer.closeFiles();
-    test::RecordingPrompts ui;
-    SaveRecordingOptions o;
-    o.commandLinePath = home.path("pictures.tavlo");
-    EXPECT_TRUE(saveRecording(ui, p, {writer.dataPath(), writer.indexPath()}, o));
-    return o.commandLinePath;
-}
-
-bool samePicture(const PixelBuffer& a, const PixelBuffer& b) {
-    if (a.width != b.width || a.height != b.height) return false;
-    for (int y = 0; y < a.height; ++y)
-        for (int x = 0; x < a.width; ++x)
-            if ((a.row(y)[x] & 0xFFFFFF) != (b.row(y)[x] & 0xFFFFFF)) return false;
-    return true;
-}
+using test::recordPictures;
+using test::samePicture;
 
 TEST(FrameLists, PicturesSurviveRemovalsMovesAndASaveAs) {
     test::TempHome home;
