@@ -82,6 +82,12 @@ std::optional<std::string> CliPrompts::chooseFile(const FileChoice& choice) {
     return choice.initialPath;
 }
 
+std::optional<std::pair<int, int>> CliPrompts::askSize(const std::string& title, int width, int height) {
+    // Batch work has nobody to ask: the size proposed is taken, and said, as a question's fallback is.
+    std::fprintf(out_, "%s: %dx%d [OK]\n", title.c_str(), width, height);
+    return std::make_pair(width, height);
+}
+
 void CliPrompts::catchInterrupt() {
     struct sigaction sa {};
     sa.sa_handler = onInterrupt;

@@ -1,6 +1,7 @@
 #pragma once
-// UiPrompts for the command line: messages go to stderr, questions take their fallback answer,
-// progress is one updating line when stderr is a terminal. Cancelling is by SIGINT.
+// UiPrompts for the command line: messages go to stderr, questions take their fallback answer, a
+// size asked for is the one proposed, progress is one updating line when stderr is a terminal.
+// Cancelling is by SIGINT.
 #include "core/ui_prompts.h"
 
 #include <cstdio>
@@ -15,6 +16,7 @@ public:
                     Answer fallback) override;
     std::unique_ptr<Progress> progress(const std::string& title) override;
     std::optional<std::string> chooseFile(const FileChoice& choice) override;
+    std::optional<std::pair<int, int>> askSize(const std::string& title, int width, int height) override;
 
     // After this, Ctrl+C marks running progress cancelled instead of killing the process.
     static void catchInterrupt();

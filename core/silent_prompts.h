@@ -1,7 +1,7 @@
 #pragma once
 // Prompts with nobody to ask (batch commands, benchmarks, fuzzing): questions take their fallback,
-// file choices are cancelled, progress goes nowhere, and the last message is kept so that a
-// command can turn it into its one-line error.
+// file choices are cancelled, sizes asked for are the ones proposed, progress goes nowhere, and the
+// last message is kept so that a command can turn it into its one-line error.
 #include "core/ui_prompts.h"
 
 #include <memory>
@@ -26,6 +26,9 @@ public:
         return std::make_unique<SilentProgress>();
     }
     std::optional<std::string> chooseFile(const FileChoice&) override { return std::nullopt; }
+    std::optional<std::pair<int, int>> askSize(const std::string&, int width, int height) override {
+        return std::make_pair(width, height);
+    }
 };
 
 } // namespace tavlo

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace tavlo {
 
@@ -36,7 +37,12 @@ public:
                             Icon icon = Icon::Question, Answer fallback = Answer::Cancel) = 0;
     virtual std::unique_ptr<Progress> progress(const std::string& title) = 0;
     virtual std::optional<std::string> chooseFile(const FileChoice& choice) = 0;
+    // Asks for a width and height, proposing `width` × `height`; nothing = cancelled. Answers lie in
+    // 1..kMaxSizeSide (a frame side is stored in 16 bits).
+    virtual std::optional<std::pair<int, int>> askSize(const std::string& title, int width, int height) = 0;
 };
+
+inline constexpr int kMaxSizeSide = 65535;
 
 // A progress that nobody watches and nobody cancels.
 class SilentProgress : public Progress {

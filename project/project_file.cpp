@@ -9,6 +9,7 @@
 #include "project/offset_table.h"
 #include "project/project_section.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -283,6 +284,7 @@ bool load(UiPrompts& ui, const std::string& path, Project& project, const LoadOp
 
     Project p;
     bool damaged = t.noSection;
+    bool askFrameSize = false; // the size found is only a guess: the user confirms or changes it
     int version = 100;
     std::string section;
     if (!t.noSection) {
@@ -316,7 +318,11 @@ bool load(UiPrompts& ui, const std::string& path, Project& project, const LoadOp
             return fail("the file was made by a later version");
         case SectionStatus::Damaged:
             damaged = true;
-            rep.problem = "the project section has an unusable version or record size";
+            rep.problem = "the project section has an unusable version";
+            break;
+        case SectionStatus::UnusableRecordSize:
+            damaged = askFrameSize = true;
+            rep.problem = "the project section has an unusable record size";
             break;
         case SectionStatus::Bad:
             return fail("the project section is damaged");
@@ -342,6 +348,11 @@ bool load(UiPrompts& ui, const std::string& path, Project& project, const LoadOp
                     break;
                 }
         }
+        if (askFrameSize)
+            if (auto chosen = ui.askSize(kTargetSizeTitle, w, h)) {
+                w = std::clamp(chosen->first, 1, kMaxSizeSide);
+                h = std::clamp(chosen->second, 1, kMaxSizeSide);
+            }
         // Without a section the header chunk alone says how the images are encoded.
         if (t.noSection) {
             bool ok;

@@ -26,6 +26,9 @@ inline constexpr const char* kFileInUseText =
 inline constexpr const char* kDiskFullText =
     "Unable to save to selected file (disk full?).  Please select another location.    ";
 
+// The dialog that asks for a frame size: a damaged file's, or a target screen size.
+inline constexpr const char* kTargetSizeTitle = "输入目标屏幕大小...";
+
 // LoadReport::problem when the user chose not to open a file another session holds.
 inline constexpr const char* kDeclinedInUse = "the file is open in another session";
 

@@ -725,7 +725,7 @@ SectionStatus readProjectSection(std::string_view bytes, Project& p, int& versio
         if (!r.u32(c)) return SectionStatus::Bad;
     std::uint32_t recordSize;
     if (!r.u32(recordSize)) return SectionStatus::Bad;
-    if (recordSize > kFrameRecordSize || recordSize < 108) return SectionStatus::Damaged;
+    if (recordSize > kFrameRecordSize || recordSize < 108) return SectionStatus::UnusableRecordSize;
     FrameReader fr{r, version, int(recordSize), {}, p.clips};
     if (version >= kClipsSince) {
         int clipSize;

@@ -21,9 +21,10 @@ std::string writeProjectSection(const Project& p, const SectionWriteOptions& o =
 
 enum class SectionStatus {
     Ok,
-    Later,   // a version later than this program knows
-    Damaged, // an unusable version or record size: open with default frames
-    Bad,     // a length, count or index out of range, or the text cut short
+    Later,              // a version later than this program knows
+    Damaged,            // an unusable version: open with default frames
+    UnusableRecordSize, // open with default frames, the frame size confirmed by the user
+    Bad,                // a length, count or index out of range, or the text cut short
 };
 
 struct SectionReadOptions {

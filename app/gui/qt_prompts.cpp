@@ -3,12 +3,16 @@
 #include "app/gui/progress_model.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFormLayout>
 #include <QLabel>
 #include <QMessageBox>
 #include <QMetaObject>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -100,6 +104,40 @@ private:
     std::shared_ptr<ProgressModel> model_;
 };
 
+// A width and a height, each 1..kMaxSizeSide, proposed as given.
+class SizeDialog : public QDialog {
+public:
+    SizeDialog(const QString& title, int width, int height, QWidget* parent) : QDialog(parent) {
+        setWindowTitle(title);
+        setModal(true);
+        auto* form = new QFormLayout(this);
+        width_ = spinBox(width);
+        height_ = spinBox(height);
+        width_->setObjectName(QStringLiteral("width"));
+        height_->setObjectName(QStringLiteral("height"));
+        form->addRow(QStringLiteral("水平:"), width_);
+        form->addRow(QStringLiteral("垂直:"), height_);
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+        form->addRow(buttons);
+        connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+        connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+        width_->setFocus();
+        width_->selectAll();
+    }
+    std::pair<int, int> size() const { return {width_->value(), height_->value()}; }
+
+private:
+    QSpinBox* spinBox(int value) {
+        auto* box = new QSpinBox(this);
+        box->setRange(1, kMaxSizeSide);
+        box->setValue(value); // a value outside the range is clamped into it
+        box->setMinimumWidth(120);
+        return box;
+    }
+    QSpinBox* width_;
+    QSpinBox* height_;
+};
+
 } // namespace
 
 void QtPrompts::message(const std::string& text, const std::string& title, Icon icon) {
@@ -163,6 +201,15 @@ std::optional<std::string> QtPrompts::chooseFile(const FileChoice& choice) {
     });
     if (picked.isEmpty()) return std::nullopt;
     return picked.toStdString();
+}
+
+std::optional<std::pair<int, int>> QtPrompts::askSize(const std::string& title, int width, int height) {
+    std::optional<std::pair<int, int>> answer;
+    onMainThread([&] {
+        SizeDialog dialog(q(title), width, height, parent_);
+        if (dialog.exec() == QDialog::Accepted) answer = dialog.size();
+    });
+    return answer;
 }
 
 } // namespace tavlo::gui

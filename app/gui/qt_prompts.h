@@ -17,6 +17,7 @@ public:
                     Answer fallback) override;
     std::unique_ptr<Progress> progress(const std::string& title) override;
     std::optional<std::string> chooseFile(const FileChoice& choice) override;
+    std::optional<std::pair<int, int>> askSize(const std::string& title, int width, int height) override;
 
 private:
     QWidget* parent_;

@@ -1,3 +1,4 @@
+#include "core/cli_prompts.h"
 #include "project/frame_store.h"
 #include "project/offset_table.h"
 #include "project/project_file.h"
@@ -8,7 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <filesystem>
+#include <optional>
 #include <random>
 
 using namespace tavlo;
@@ -280,6 +286,98 @@ TEST(DamagedFiles, UnusableRecordSizeOpensWithDefaultFrames) {
         EXPECT_FALSE(q.corrupted);
         EXPECT_EQ(q.frameCount(), 2);
         EXPECT_EQ(q.fileVersion, 100);
+    }
+}
+
+// The frame size of a file whose record size is unusable is only found (here from the first
+// image record, 64 × 48): the user confirms it, changes it or cancels, which keeps it; answers out
+// of 1..65535 are brought into it; the command line takes the size found without asking.
+TEST(DamagedFiles, UnusableRecordSizeAsksForTheFrameSize) {
+    TempHome home;
+    Project p;
+    const std::string path = test::savedRecording(home.root(), p, 2, false);
+    ASSERT_FALSE(path.empty());
+    std::string b = bytesOf(path);
+    const std::size_t sizeAt = sectionPosOf(b) + 4 + 64 + 131072;
+    for (int k = 0; k < 4; ++k) b[sizeAt + std::size_t(k)] = char((600u >> (8 * k)) & 0xFF);
+    writeFileReplacing(path, b);
+
+    using Size = std::optional<std::pair<int, int>>;
+    struct Case {
+        const char* what;
+        std::deque<Size> answers;
+        int width, height;
+    } cases[] = {
+        {"confirmed", {}, 64, 48},
+        {"changed", {std::make_pair(800, 600)}, 800, 600},
+        {"cancelled", {std::nullopt}, 64, 48},
+        {"out of range", {std::make_pair(0, 70000)}, 1, 65535},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordingPrompts ui;
+        ui.sizes = c.answers;
+        Project q;
+        LoadReport rep;
+        ASSERT_TRUE(load(ui, path, q, {}, &rep));
+        EXPECT_TRUE(rep.damaged);
+        const auto shown = ui.shown();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].kind, test::ShownText::Size);
+        EXPECT_EQ(shown[0].title, "输入目标屏幕大小...");
+        EXPECT_EQ(shown[0].text, "64x48");
+        EXPECT_EQ(q.frameWidth, c.width);
+        EXPECT_EQ(q.frameHeight, c.height);
+        ASSERT_EQ(q.frameCount(), 2);
+        // The default frames are made for the size chosen.
+        Project expected;
+        const Frame& made = expected.appendCapturedFrame(test::captureContext(c.width, c.height)).frame;
+        for (int i = 1; i <= 2; ++i) {
+            const Frame& f = q.frameAt(i)->frame;
+            EXPECT_EQ(f.bubbleX, made.bubbleX) << "frame " << i;
+            EXPECT_EQ(f.bubbleY, made.bubbleY) << "frame " << i;
+            EXPECT_EQ(std::memcmp(f.hotspotRect, made.hotspotRect, sizeof f.hotspotRect), 0) << "frame " << i;
+        }
+        if (c.width <= 1000) { // a picture of the whole frame, the first image record painted in it
+            FrameStore store(q);
+            std::string error;
+            ASSERT_TRUE(store.open(error)) << error;
+            PixelBuffer picture;
+            ASSERT_TRUE(store.framePicture(0, picture));
+            EXPECT_EQ(picture.width, c.width);
+            EXPECT_EQ(picture.height, c.height);
+        }
+    }
+
+    // The command line has nobody to ask: it says which size it takes and takes the one found.
+    char* printed = nullptr;
+    std::size_t printedSize = 0;
+    std::FILE* out = open_memstream(&printed, &printedSize);
+    ASSERT_NE(out, nullptr);
+    {
+        CliPrompts cli(out);
+        Project q;
+        ASSERT_TRUE(load(cli, path, q));
+        EXPECT_EQ(q.frameWidth, 64);
+        EXPECT_EQ(q.frameHeight, 48);
+    }
+    std::fclose(out);
+    EXPECT_EQ(std::string(printed, printedSize), "输入目标屏幕大小...: 64x48 [OK]\n");
+    std::free(printed);
+
+    // Neither a file without project section nor one with a usable record size is asked about.
+    std::size_t last = 1;
+    while (entryAt(b, last) != 0) ++last;
+    b.resize(sectionPosOf(b));
+    for (int k = 0; k < 8; ++k) b[(last + 1) * 8 + std::size_t(k)] = k < 4 ? char(0xFF) : 0; // never written
+    writeFileReplacing(path, b);
+    std::filesystem::create_directories(home.path("good"));
+    Project good;
+    for (const std::string& file : {path, test::savedRecording(home.path("good"), good, 2, false)}) {
+        RecordingPrompts ui;
+        Project q;
+        ASSERT_TRUE(load(ui, file, q));
+        EXPECT_TRUE(ui.shown().empty()) << file;
     }
 }
 

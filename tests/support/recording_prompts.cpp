@@ -52,6 +52,16 @@ std::optional<std::string> RecordingPrompts::chooseFile(const tavlo::FileChoice&
     return f;
 }
 
+std::optional<std::pair<int, int>> RecordingPrompts::askSize(const std::string& title, int width,
+                                                             int height) {
+    record({ShownText::Size, std::to_string(width) + "x" + std::to_string(height), title});
+    std::lock_guard lock(mutex_);
+    if (sizes.empty()) return std::make_pair(width, height);
+    auto a = sizes.front();
+    sizes.pop_front();
+    return a;
+}
+
 std::vector<ShownText> RecordingPrompts::shown() const {
     std::lock_guard lock(mutex_);
     return shown_;

@@ -4,14 +4,16 @@
 
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tavlo::test {
 
 struct ShownText {
-    enum Kind { Message, Question, ProgressTitle, ProgressStep, FileChoice } kind;
-    std::string text;
+    enum Kind { Message, Question, ProgressTitle, ProgressStep, FileChoice, Size } kind;
+    std::string text; // a size question: the size proposed, "WxH"
     std::string title;
 };
 
@@ -21,6 +23,9 @@ public:
     std::deque<Answer> answers;
     // Files given to file choices in order; when none is left, the choice is cancelled.
     std::deque<std::string> files;
+    // Answers given to size questions in order (nothing = Cancel); when none is left, the size
+    // proposed is confirmed.
+    std::deque<std::optional<std::pair<int, int>>> sizes;
     // The progress reports cancelled once this many percent updates were made (-1: never).
     int cancelAfterUpdates = -1;
 
@@ -29,6 +34,7 @@ public:
                     Answer fallback) override;
     std::unique_ptr<Progress> progress(const std::string& title) override;
     std::optional<std::string> chooseFile(const tavlo::FileChoice& choice) override;
+    std::optional<std::pair<int, int>> askSize(const std::string& title, int width, int height) override;
 
     std::vector<ShownText> shown() const;
     std::vector<std::string> messages() const; // texts of message boxes only
