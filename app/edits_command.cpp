@@ -1,5 +1,6 @@
 // `tavlo edits export|apply|schema`: a project's frame edits as a JSON script, and such a script
 // applied to a project, without a display.
+#include "app/project_loading.h"
 #include "app/subcommands.h"
 #include "core/file_util.h"
 #include "core/silent_prompts.h"
@@ -7,7 +8,6 @@
 #include "platform/paths.h"
 #include "project/frame_store.h"
 #include "project/project_file.h"
-#include "project/wav_length.h"
 
 #include <nlohmann/json.hpp>
 
@@ -56,12 +56,8 @@ std::string oneLine(std::string s) {
 
 bool loadProject(BatchPrompts& ui, const std::string& path, project::Project& p, bool readOnly,
                  std::string& why) {
-    project::LoadOptions o;
-    o.readOnly = readOnly;
-    o.projectsFolder = Paths(Environment::fromProcess()).defaultProjectsFolder();
-    o.soundLengthOf = project::wavSoundLength;
     project::LoadReport report;
-    if (project::load(ui, path, p, o, &report)) return true;
+    if (project::load(ui, path, p, projectLoadOptions(readOnly), &report)) return true;
     why = "cannot open " + path + ": " + oneLine(ui.lastMessage.empty() ? report.problem : ui.lastMessage);
     return false;
 }

@@ -1,11 +1,11 @@
 // `tavlo frame PROJECT N -o OUT.png`: the picture of frame N as the editor would show it, without
 // a display.
+#include "app/project_loading.h"
 #include "app/subcommands.h"
 #include "core/cli_prompts.h"
 #include "platform/paths.h"
 #include "project/frame_store.h"
 #include "project/project_file.h"
-#include "project/wav_length.h"
 
 #include <QImage>
 #include <cstdio>
@@ -47,11 +47,7 @@ int runFrame(const std::vector<std::string>& args) {
 
     CliPrompts cli;
     project::Project p;
-    project::LoadOptions o;
-    o.readOnly = true;
-    o.projectsFolder = Paths(Environment::fromProcess()).defaultProjectsFolder();
-    o.soundLengthOf = project::wavSoundLength;
-    if (!project::load(cli, path, p, o)) return failFrame("cannot open " + path);
+    if (!project::load(cli, path, p, projectLoadOptions(true))) return failFrame("cannot open " + path);
     if (number > p.frameCount())
         return failFrame("the project has " + std::to_string(p.frameCount()) + " frames, not " +
                          std::to_string(number));

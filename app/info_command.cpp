@@ -1,4 +1,5 @@
 // `tavlo info PROJECT [--frames]`: a JSON summary of a project file, without a display.
+#include "app/project_loading.h"
 #include "app/subcommands.h"
 #include "core/silent_prompts.h"
 #include "project/project_file.h"
@@ -64,10 +65,8 @@ int runInfo(const std::vector<std::string>& args) {
 
     SilentPrompts ui;
     project::Project p;
-    project::LoadOptions o;
-    o.readOnly = true;
     project::LoadReport report;
-    if (!project::load(ui, path, p, o, &report)) {
+    if (!project::load(ui, path, p, projectLoadOptions(true), &report)) {
         std::string why = ui.lastMessage.empty() ? report.problem : ui.lastMessage;
         for (char& c : why)
             if (c == '\n') c = ' ';

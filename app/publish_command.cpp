@@ -1,6 +1,7 @@
 // `tavlo publish PROJECT [-o OUT.swf]`: builds the project's Flash movie without a display, with
 // progress on the terminal. Prints a JSON summary; a build that stops early ends non-zero with its
 // message.
+#include "app/project_loading.h"
 #include "app/subcommands.h"
 #include "core/app_config.h"
 #include "core/cli_prompts.h"
@@ -130,7 +131,8 @@ int runPublish(const std::vector<std::string>& args) {
     movie::BuildRequest request;
     request.outputPath = out;
     request.startFrame = from;
-    const movie::BuildResult r = movie::publishProjectFile(path, request, cli, adjust);
+    const movie::BuildResult r =
+        movie::publishProjectFile(path, projectLoadOptions(true), request, cli, adjust);
     if (r.outcome == movie::BuildResult::Outcome::Failed ||
         r.outcome == movie::BuildResult::Outcome::Cancelled)
         return failPublish(trimForTerminal(r.error));

@@ -19,13 +19,12 @@ std::string moviePathFor(const std::string& projectPath) {
     return out + ".swf";
 }
 
-BuildResult publishProjectFile(const std::string& projectPath, BuildRequest request, UiPrompts& prompts,
-                               const OptionEdits& edits) {
+BuildResult publishProjectFile(const std::string& projectPath, project::LoadOptions load,
+                               BuildRequest request, UiPrompts& prompts, const OptionEdits& edits) {
     BuildResult failed;
     project::Project p;
-    project::LoadOptions o;
-    o.readOnly = true;
-    if (!project::load(prompts, projectPath, p, o)) {
+    load.readOnly = true;
+    if (!project::load(prompts, projectPath, p, load)) {
         failed.error = "cannot open " + projectPath;
         return failed;
     }

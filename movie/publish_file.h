@@ -3,6 +3,7 @@
 // image edits) and build the movie. Shared by `tavlo publish` and the recorder's "/c".
 #include "core/app_config.h"
 #include "movie/movie_builder.h"
+#include "project/project_file.h"
 
 #include <functional>
 #include <string>
@@ -15,11 +16,12 @@ void applyConfig(const AppConfig& config, MovieOptions& options);
 // Changes made to the project's own options before the build (configuration, command line).
 using OptionEdits = std::function<void(MovieOptions&)>;
 
-// The movie is built with the options the project stores (request.options is replaced by them),
-// then `edits`. Without request.outputPath the movie goes beside the project, named after it. A
-// project that cannot be opened gives Outcome::Failed with the reason.
-BuildResult publishProjectFile(const std::string& projectPath, BuildRequest request, UiPrompts& prompts,
-                               const OptionEdits& edits = {});
+// The project is loaded read-only with `load`. The movie is built with the options the project
+// stores (request.options is replaced by them), then `edits`. Without request.outputPath the movie
+// goes beside the project, named after it. A project that cannot be opened gives Outcome::Failed
+// with the reason.
+BuildResult publishProjectFile(const std::string& projectPath, project::LoadOptions load,
+                               BuildRequest request, UiPrompts& prompts, const OptionEdits& edits = {});
 
 // The movie path beside a project: "lesson.tavlo" → "lesson.swf".
 std::string moviePathFor(const std::string& projectPath);

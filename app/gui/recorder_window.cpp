@@ -2,6 +2,7 @@
 
 #include "app/gui/finish_dialog.h"
 #include "app/gui/recording_options_dialog.h"
+#include "app/project_loading.h"
 #include "core/file_util.h"
 #include "movie/publish_file.h"
 #include "platform/disk_space.h"
@@ -10,7 +11,6 @@
 #include "platform/x11/x11_pointer.h"
 #include "platform/x11/x11_screen.h"
 #include "project/project_file.h"
-#include "project/wav_length.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -508,7 +508,10 @@ void RecorderWindow::createMovie(const std::string& projectPath) {
     movie::BuildRequest request;
     movie::BuildResult result;
     const auto config = [this](movie::MovieOptions& o) { movie::applyConfig(app_.config(), o); };
-    onWorker([&] { result = movie::publishProjectFile(projectPath, request, prompts_, config); });
+    onWorker([&] {
+        result = movie::publishProjectFile(projectPath, projectLoadOptions(app_.paths(), true), request,
+                                           prompts_, config);
+    });
     if (result.outcome == movie::BuildResult::Outcome::Failed ||
         result.outcome == movie::BuildResult::Outcome::Cancelled) {
         if (!result.error.empty()) prompts_.message(result.error, "Tavlo 错误", Icon::Error);
@@ -551,11 +554,8 @@ void RecorderWindow::openProject(const std::string& path) {
         prompts_.message("Tavlo 项目文件只读权限.    \n项目不能打开编辑.    ", "文件错误", Icon::Error);
         return;
     }
-    project::LoadOptions o;
-    o.projectsFolder = app_.paths().defaultProjectsFolder();
-    o.soundLengthOf = project::wavSoundLength;
     project::LoadReport report;
-    if (!opened_.open(prompts_, path, o, &report)) {
+    if (!opened_.open(prompts_, path, projectLoadOptions(app_.paths(), false), &report)) {
         if (report.problem == project::kDeclinedInUse) return; // the user chose not to open it
         if (prompts_.question(
                 "Unable to open Tavlo project file.    \nWould you like to try recovering this file?    ",
