@@ -38,6 +38,13 @@ std::string folderOf(const std::string& path) {
     return p.has_parent_path() ? p.parent_path().string() : std::string(".");
 }
 
+// The file at p.filePath now holds the section just written: the current version, and as the
+// project folder the folder it lies in (what a save writes there, whatever was read).
+void markSaved(Project& p) {
+    p.fileVersion = kCurrentVersion;
+    p.settings.projectFolder = folderOf(p.filePath);
+}
+
 std::string stemOf(const std::string& path) {
     return std::filesystem::path(path).stem().string();
 }
@@ -370,6 +377,9 @@ bool load(UiPrompts& ui, const std::string& path, Project& project, const LoadOp
         for (int k = 0; k < t.imageCount(); ++k) {
             FrameNode& f = p.appendCapturedFrame(ctx);
             f.frame.displayTime = f.frame.recordedTime = 10;
+            // Linked as a save links them, so that the frames read back from a save as they are.
+            f.frame.prev = k > 0 ? 1 : 0;
+            f.frame.next = k + 1 < t.imageCount() ? 1 : 0;
             if (std::size_t(k) < keys.size()) f.frame.keyImage = keys[std::size_t(k)] ? 1 : 0;
         }
         p.fileVersion = 100;
@@ -495,7 +505,7 @@ bool saveInPlace(UiPrompts& ui, Project& p) {
     const std::int64_t P = t.sectionPosition;
     bool ok;
     if (readRange(fd.get(), P, size - P, ok) == section && ok) {
-        p.fileVersion = kCurrentVersion;
+        markSaved(p);
         return true; // nothing changed on disk
     }
     // The new section goes beside the old one first and the table is switched to it; only then
@@ -518,7 +528,7 @@ bool saveInPlace(UiPrompts& ui, Project& p) {
         // The copy at the end is complete and the table points at it (or back at a complete one).
         return cannot();
     }
-    p.fileVersion = kCurrentVersion;
+    markSaved(p);
     return true;
 }
 
@@ -658,7 +668,7 @@ bool saveAsNewFile(UiPrompts& ui, Project& p, const std::string& target, const S
     p.filePath = target;
     p.compressedImages = p.compressedImages || recode;
     p.wideOffsets = t.wide;
-    p.fileVersion = kCurrentVersion;
+    markSaved(p);
     return true;
 }
 
@@ -805,7 +815,7 @@ bool saveRecording(UiPrompts& ui, Project& p, const RecordingFiles& files, const
     p.openFile = holdOpen(kept.release());
     p.filePath = target;
     p.wideOffsets = true;
-    p.fileVersion = kCurrentVersion;
+    markSaved(p);
     ::unlink(files.indexPath.c_str());
     ::unlink(files.dataPath.c_str());
     return true;

@@ -465,6 +465,48 @@ struct FrameReader {
     std::uint32_t clipSize = kClipRecordSize;
 };
 
+// A slot or length says whether and how long an item follows the record. Once the items are
+// read (and the current language taken), each is set to what a save writes for the item, and the
+// links and the clip slot to what a save writes for the frame's place: a damaged record whose
+// slots name nothing read then reads back from its own save as it was read.
+void slotsAsSaved(FrameNode& n, const Project& p, bool first, bool last) {
+    Frame& f = n.frame;
+    const FrameData& d = n.data;
+    // The links follow the order a save writes the frames in: every row, then the removed ones.
+    f.prev = slot(f.prev, !first);
+    f.next = last ? 0 : slot(f.next, true);
+    f.clip = d.clip >= 0 && std::size_t(d.clip) < p.clips.size() ? Ref(d.clip + 1) : 0;
+    auto length = [](const auto& item, std::size_t max) {
+        return item ? std::min(item->size(), max) : std::size_t(0);
+    };
+    f.bubbleText = slot(f.bubbleText, d.bubbleText.has_value());
+    f.bubblePlainText = slot(f.bubblePlainText, d.bubblePlainText.has_value());
+    f.bubbleTextLength = std::int32_t(length(d.bubbleText, INT32_MAX));
+    f.bubblePlainTextLength = std::int32_t(length(d.bubblePlainText, INT32_MAX));
+    f.bubbleFont = slot(f.bubbleFont, d.bubbleFont.has_value());
+    f.chapterTitle = slot(f.chapterTitle, d.chapterTitle.has_value());
+    f.chapterTitleLength = std::int16_t(length(d.chapterTitle, 32767));
+    f.snapshot = slot(f.snapshot, d.snapshot.has_value());
+    const bool relative = d.soundFile && d.soundFileRelative;
+    f.soundFile = slot(f.soundFile, d.soundFile.has_value());
+    f.soundFileLength = std::uint32_t(length(d.soundFile, UINT32_MAX));
+    f.soundFileRelative = slot(f.soundFileRelative, relative);
+    f.soundFileRelativeLength = relative ? std::uint32_t(length(d.soundFileRelative, UINT32_MAX)) : 0;
+    f.hotspotUrl = slot(f.hotspotUrl, d.hotspotUrl.has_value());
+    f.hotspotUrlLength = std::uint16_t(length(d.hotspotUrl, 65535));
+    f.hotspotTarget = slot(f.hotspotTarget, d.hotspotTarget.has_value());
+    f.hotspotTargetLength = std::uint16_t(length(d.hotspotTarget, 65535));
+    f.actionUrl = slot(f.actionUrl, d.actionUrl.has_value());
+    f.actionUrlLength = std::uint16_t(length(d.actionUrl, 65535));
+    f.actionTarget = slot(f.actionTarget, d.actionTarget.has_value());
+    f.actionTargetLength = std::uint16_t(length(d.actionTarget, 65535));
+    f.hotspotMedia = slot(f.hotspotMedia, d.hotspotMedia.has_value());
+    f.hotspotMediaLength = std::int16_t(length(d.hotspotMedia, 32767));
+    f.panBackground = slot(f.panBackground, d.panBackground.has_value());
+    f.bubbleAnimation = slot(f.bubbleAnimation, d.bubbleAnimation.has_value());
+    f.speechText = slot(f.speechText, d.speechText.has_value());
+}
+
 // Completes a record read from an older file.
 void upgradeFrame(FrameNode& n, int v, int number, const SectionReadOptions& o, int width, int height) {
     Frame& f = n.frame;
@@ -610,6 +652,7 @@ bool readTrailer(SectionReader& r, Project& p, int v, const SectionReadOptions& 
     if (v >= kRecorderTailSince &&
         (!getInts(r, s.item26) || !r.integer(s.recorderValue3) || !getInts(r, s.flashEffects3)))
         return false;
+    s.item26[2] = 0; // a constant: whatever a damaged file holds there, a save writes 0
     if (v >= kProjectFolderSince && !r.text(s.projectFolder)) return false;
     if (v >= kSourcesSince) {
         int count;
@@ -773,13 +816,15 @@ SectionStatus readProjectSection(std::string_view bytes, Project& p, int& versio
     auto known = [&](Ref id) { return id != 0 && byId.count(std::int32_t(id)) ? id : Ref(0); };
     const std::string current = p.languages().currentName();
     const bool firstHasPan = p.head() && p.head()->frame.panBackground;
-    for (FrameNode* f : all) {
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        FrameNode* f = all[i];
         const int number = f->index + 1; // in its row (or among the removed frames)
         upgradeFrame(*f, version, number, o, p.frameWidth, p.frameHeight);
         if (version < 740 && !firstHasPan) f->frame.captureOffset[0] = f->frame.captureOffset[1] = 0;
         f->frame.clipPrev = known(f->frame.clipPrev);
         f->frame.clipNext = known(f->frame.clipNext);
         if (version >= kClipsSince) takeLanguage(*f, current);
+        slotsAsSaved(*f, p, i == 0, i + 1 == all.size());
     }
     for (ClipRecord& c : p.clips) {
         c.firstFrame = known(c.firstFrame);

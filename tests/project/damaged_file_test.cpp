@@ -78,6 +78,19 @@ TEST(DamagedFiles, TruncatedFilesFailCleanly) {
     }
 }
 
+// The byte offsets at which two frame records differ, leaving out where their chunks lie (a new
+// file puts them elsewhere).
+std::string recordDifferences(const Frame& a, const Frame& b) {
+    Frame x = a, y = b;
+    x.imageStart = y.imageStart = x.imageEnd = y.imageEnd = 0;
+    const auto* p = reinterpret_cast<const unsigned char*>(&x);
+    const auto* q = reinterpret_cast<const unsigned char*>(&y);
+    std::string out;
+    for (std::size_t i = 0; i < sizeof(Frame); ++i)
+        if (p[i] != q[i]) out += std::to_string(i) + " ";
+    return out;
+}
+
 // A damaged file that opens anyway must be usable: its chunks lie in the file, every frame paints
 // (or says that its source is missing), and a Save As reads back as the same project.
 void expectUsable(const std::string& path, const std::string& copy) {
@@ -118,8 +131,11 @@ void expectUsable(const std::string& path, const std::string& copy) {
     ASSERT_EQ(again.frameCount(), q.frameCount());
     for (int i = 1; i <= q.frameCount(); ++i) {
         EXPECT_TRUE(again.frameAt(i)->data == q.frameAt(i)->data) << "frame " << i;
+        EXPECT_EQ(recordDifferences(again.frameAt(i)->frame, q.frameAt(i)->frame), "") << "frame " << i;
     }
     EXPECT_TRUE(again.pointerShapes == q.pointerShapes);
+    EXPECT_TRUE(again.settings == q.settings);
+    EXPECT_TRUE(again.defaults == q.defaults);
 }
 
 TEST(DamagedFiles, BitFlipsFailCleanlyOrOpen) {
@@ -173,6 +189,54 @@ TEST(DamagedFiles, BadLengthsAreRefused) {
         RecordingPrompts ui;
         Project q;
         EXPECT_FALSE(load(ui, target, q)) << c.offset;
+    }
+}
+
+// A length or slot that names nothing that follows the record (its item is absent) reads as what a
+// save writes for it, so the project reads back from its own save as it was read.
+TEST(DamagedFiles, LengthsAndSlotsOfAbsentItemsReadAsSaved) {
+    TempHome home;
+    Project p;
+    const std::string path = test::savedRecording(home.root(), p, 2, false);
+    ASSERT_FALSE(path.empty());
+    const std::string good = bytesOf(path);
+    const std::size_t record = sectionPosOf(good) + 4 + 64 + 131072 + 4 + 3; // the first frame's
+    const struct Case {
+        std::size_t offset;
+        std::uint32_t value;
+        int width;
+    } cases[] = {
+        {offsetof(Frame, soundFileLength), 40, 4},
+        {offsetof(Frame, bubbleTextLength), 7, 4},
+        {offsetof(Frame, bubblePlainTextLength), 9, 4},
+        {offsetof(Frame, soundFileRelative), 1, 4},
+        {offsetof(Frame, soundFileRelativeLength), 3, 4},
+        {offsetof(Frame, hotspotUrlLength), 5, 2},
+        {offsetof(Frame, chapterTitleLength), 2, 2},
+        {offsetof(Frame, speechText), 1, 4},
+        {offsetof(Frame, prev), 1, 4},
+        {offsetof(Frame, hotspotMediaLength), 4, 2},
+    };
+    const std::string target = home.path("lengths.tavlo");
+    LoadOptions readOnly;
+    readOnly.readOnly = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.offset);
+        std::string b = good;
+        for (int k = 0; k < c.width; ++k)
+            b[record + c.offset + std::size_t(k)] = char((c.value >> (8 * k)) & 0xFF);
+        writeFileReplacing(target, b);
+        RecordingPrompts ui;
+        Project q;
+        ASSERT_TRUE(load(ui, target, q));
+        Project plain;
+        ASSERT_TRUE(load(ui, path, plain, readOnly));
+        EXPECT_EQ(recordDifferences(q.frameAt(1)->frame, plain.frameAt(1)->frame), "");
+        ASSERT_TRUE(saveAsNewFile(ui, q, home.path("saved.tavlo")));
+        Project again;
+        ASSERT_TRUE(load(ui, home.path("saved.tavlo"), again, readOnly));
+        for (int i = 1; i <= 2; ++i)
+            EXPECT_EQ(recordDifferences(again.frameAt(i)->frame, q.frameAt(i)->frame), "") << "frame " << i;
     }
 }
 
