@@ -69,6 +69,46 @@ std::string truncated(const std::string& s, std::size_t max) {
 // ---------------------------------------------------------------------------------------------
 // Writing
 
+// A slot or length says whether and how long an item follows the record: each is set to what the
+// frame owns, and the links and the clip slot to the frame's place in the saved order. The writer
+// stores this; the reader sets it once the items are read, so that a damaged record whose slots
+// name nothing read comes back from its own save as it was read.
+void slotsAsSaved(Frame& f, const FrameData& d, const Project& p, bool first, bool last) {
+    // The links follow the order a save writes the frames in: every row, then the removed ones.
+    f.prev = slot(f.prev, !first);
+    f.next = last ? 0 : slot(f.next, true);
+    f.clip = d.clip >= 0 && std::size_t(d.clip) < p.clips.size() ? Ref(d.clip + 1) : 0;
+    auto length = [](const auto& item, std::size_t max) {
+        return item ? std::min(item->size(), max) : std::size_t(0);
+    };
+    f.bubbleText = slot(f.bubbleText, d.bubbleText.has_value());
+    f.bubblePlainText = slot(f.bubblePlainText, d.bubblePlainText.has_value());
+    f.bubbleTextLength = std::int32_t(length(d.bubbleText, INT32_MAX));
+    f.bubblePlainTextLength = std::int32_t(length(d.bubblePlainText, INT32_MAX));
+    f.bubbleFont = slot(f.bubbleFont, d.bubbleFont.has_value());
+    f.chapterTitle = slot(f.chapterTitle, d.chapterTitle.has_value());
+    f.chapterTitleLength = std::int16_t(length(d.chapterTitle, 32767));
+    f.snapshot = slot(f.snapshot, d.snapshot.has_value());
+    const bool relative = d.soundFile && d.soundFileRelative;
+    f.soundFile = slot(f.soundFile, d.soundFile.has_value());
+    f.soundFileLength = std::uint32_t(length(d.soundFile, UINT32_MAX));
+    f.soundFileRelative = slot(f.soundFileRelative, relative);
+    f.soundFileRelativeLength = relative ? std::uint32_t(length(d.soundFileRelative, UINT32_MAX)) : 0;
+    f.hotspotUrl = slot(f.hotspotUrl, d.hotspotUrl.has_value());
+    f.hotspotUrlLength = std::uint16_t(length(d.hotspotUrl, 65535));
+    f.hotspotTarget = slot(f.hotspotTarget, d.hotspotTarget.has_value());
+    f.hotspotTargetLength = std::uint16_t(length(d.hotspotTarget, 65535));
+    f.actionUrl = slot(f.actionUrl, d.actionUrl.has_value());
+    f.actionUrlLength = std::uint16_t(length(d.actionUrl, 65535));
+    f.actionTarget = slot(f.actionTarget, d.actionTarget.has_value());
+    f.actionTargetLength = std::uint16_t(length(d.actionTarget, 65535));
+    f.hotspotMedia = slot(f.hotspotMedia, d.hotspotMedia.has_value());
+    f.hotspotMediaLength = std::int16_t(length(d.hotspotMedia, 32767));
+    f.panBackground = slot(f.panBackground, d.panBackground.has_value());
+    f.bubbleAnimation = slot(f.bubbleAnimation, d.bubbleAnimation.has_value());
+    f.speechText = slot(f.speechText, d.speechText.has_value());
+}
+
 struct FrameWriter {
     SectionWriter& w;
     const Project& p;
@@ -79,13 +119,12 @@ struct FrameWriter {
     void write(const FrameNode& n, int index, bool last) {
         const FrameData& d = n.data;
         Frame r = n.frame;
-        r.prev = slot(r.prev, index > 0);
-        r.next = last ? 0 : slot(r.next, true);
+        slotsAsSaved(r, d, p, index == 0, last);
         r.cache = r.hotspotMediaCache = r.panBackgroundCache = 0;
         const bool editOn = d.editedImage && !r.editedImageOff;
         if (d.editedImage && r.editedImageOff) r.editedImageOff = 0; // the switched-off edit is dropped
         r.editedImage = slot(r.editedImage, editOn);
-        r.bubbleFont = slot(r.bubbleFont, d.bubbleFont.has_value());
+        if (version < kClipsSince) r.clip = 0;
 
         // The current language's values go back into its entry; a frame with speech but no
         // entries gets one, so that its speech survives (later files keep speech per language).
@@ -98,44 +137,17 @@ struct FrameWriter {
         if (ansiTexts) {
             textBytes = utf16ToUtf8(d.bubbleText.value_or(std::u16string()));
             plainBytes = utf16ToUtf8(d.bubblePlainText.value_or(std::u16string()));
+            r.bubbleTextLength = std::int32_t(textBytes.size());
+            r.bubblePlainTextLength = std::int32_t(plainBytes.size());
         }
-        r.bubbleText = slot(r.bubbleText, d.bubbleText.has_value());
-        r.bubblePlainText = slot(r.bubblePlainText, d.bubblePlainText.has_value());
-        r.bubbleTextLength = ansiTexts ? std::int32_t(textBytes.size())
-                                       : std::int32_t(d.bubbleText ? d.bubbleText->size() : 0);
-        r.bubblePlainTextLength = ansiTexts ? std::int32_t(plainBytes.size())
-                                            : std::int32_t(d.bubblePlainText ? d.bubblePlainText->size() : 0);
-
         std::u16string chapter = d.chapterTitle.value_or(std::u16string());
         if (chapter.size() > 32767) chapter.resize(32767);
-        r.chapterTitle = slot(r.chapterTitle, d.chapterTitle.has_value());
-        r.chapterTitleLength = std::int16_t(chapter.size());
-        r.snapshot = slot(r.snapshot, d.snapshot.has_value());
-        r.soundFile = slot(r.soundFile, d.soundFile.has_value());
-        r.soundFileLength = std::uint32_t(d.soundFile ? d.soundFile->size() : 0);
         const bool relative = d.soundFile && d.soundFileRelative;
-        r.soundFileRelative = slot(r.soundFileRelative, relative);
-        r.soundFileRelativeLength = std::uint32_t(relative ? d.soundFileRelative->size() : 0);
         const std::string hotspotUrl = truncated(d.hotspotUrl.value_or(""), 65535);
         const std::string hotspotTarget = truncated(d.hotspotTarget.value_or(""), 65535);
         const std::string actionUrl = truncated(d.actionUrl.value_or(""), 65535);
         const std::string actionTarget = truncated(d.actionTarget.value_or(""), 65535);
         const std::string media = truncated(d.hotspotMedia.value_or(""), 32767);
-        r.hotspotUrl = slot(r.hotspotUrl, d.hotspotUrl.has_value());
-        r.hotspotUrlLength = std::uint16_t(hotspotUrl.size());
-        r.hotspotTarget = slot(r.hotspotTarget, d.hotspotTarget.has_value());
-        r.hotspotTargetLength = std::uint16_t(hotspotTarget.size());
-        r.actionUrl = slot(r.actionUrl, d.actionUrl.has_value());
-        r.actionUrlLength = std::uint16_t(actionUrl.size());
-        r.actionTarget = slot(r.actionTarget, d.actionTarget.has_value());
-        r.actionTargetLength = std::uint16_t(actionTarget.size());
-        r.hotspotMedia = slot(r.hotspotMedia, d.hotspotMedia.has_value());
-        r.hotspotMediaLength = std::int16_t(media.size());
-        r.panBackground = slot(r.panBackground, d.panBackground.has_value());
-        r.bubbleAnimation = slot(r.bubbleAnimation, d.bubbleAnimation.has_value());
-        r.speechText = slot(r.speechText, d.speechText.has_value());
-        const bool clipped = version >= kClipsSince && d.clip >= 0 && std::size_t(d.clip) < p.clips.size();
-        r.clip = clipped ? Ref(d.clip + 1) : 0;
 
         w.record(r, std::size_t(frameRecordSizeFor(version)));
         if (version >= kClipsSince && r.clip != previousClip) {
@@ -465,48 +477,6 @@ struct FrameReader {
     std::uint32_t clipSize = kClipRecordSize;
 };
 
-// A slot or length says whether and how long an item follows the record. Once the items are
-// read (and the current language taken), each is set to what a save writes for the item, and the
-// links and the clip slot to what a save writes for the frame's place: a damaged record whose
-// slots name nothing read then reads back from its own save as it was read.
-void slotsAsSaved(FrameNode& n, const Project& p, bool first, bool last) {
-    Frame& f = n.frame;
-    const FrameData& d = n.data;
-    // The links follow the order a save writes the frames in: every row, then the removed ones.
-    f.prev = slot(f.prev, !first);
-    f.next = last ? 0 : slot(f.next, true);
-    f.clip = d.clip >= 0 && std::size_t(d.clip) < p.clips.size() ? Ref(d.clip + 1) : 0;
-    auto length = [](const auto& item, std::size_t max) {
-        return item ? std::min(item->size(), max) : std::size_t(0);
-    };
-    f.bubbleText = slot(f.bubbleText, d.bubbleText.has_value());
-    f.bubblePlainText = slot(f.bubblePlainText, d.bubblePlainText.has_value());
-    f.bubbleTextLength = std::int32_t(length(d.bubbleText, INT32_MAX));
-    f.bubblePlainTextLength = std::int32_t(length(d.bubblePlainText, INT32_MAX));
-    f.bubbleFont = slot(f.bubbleFont, d.bubbleFont.has_value());
-    f.chapterTitle = slot(f.chapterTitle, d.chapterTitle.has_value());
-    f.chapterTitleLength = std::int16_t(length(d.chapterTitle, 32767));
-    f.snapshot = slot(f.snapshot, d.snapshot.has_value());
-    const bool relative = d.soundFile && d.soundFileRelative;
-    f.soundFile = slot(f.soundFile, d.soundFile.has_value());
-    f.soundFileLength = std::uint32_t(length(d.soundFile, UINT32_MAX));
-    f.soundFileRelative = slot(f.soundFileRelative, relative);
-    f.soundFileRelativeLength = relative ? std::uint32_t(length(d.soundFileRelative, UINT32_MAX)) : 0;
-    f.hotspotUrl = slot(f.hotspotUrl, d.hotspotUrl.has_value());
-    f.hotspotUrlLength = std::uint16_t(length(d.hotspotUrl, 65535));
-    f.hotspotTarget = slot(f.hotspotTarget, d.hotspotTarget.has_value());
-    f.hotspotTargetLength = std::uint16_t(length(d.hotspotTarget, 65535));
-    f.actionUrl = slot(f.actionUrl, d.actionUrl.has_value());
-    f.actionUrlLength = std::uint16_t(length(d.actionUrl, 65535));
-    f.actionTarget = slot(f.actionTarget, d.actionTarget.has_value());
-    f.actionTargetLength = std::uint16_t(length(d.actionTarget, 65535));
-    f.hotspotMedia = slot(f.hotspotMedia, d.hotspotMedia.has_value());
-    f.hotspotMediaLength = std::int16_t(length(d.hotspotMedia, 32767));
-    f.panBackground = slot(f.panBackground, d.panBackground.has_value());
-    f.bubbleAnimation = slot(f.bubbleAnimation, d.bubbleAnimation.has_value());
-    f.speechText = slot(f.speechText, d.speechText.has_value());
-}
-
 // Completes a record read from an older file.
 void upgradeFrame(FrameNode& n, int v, int number, const SectionReadOptions& o, int width, int height) {
     Frame& f = n.frame;
@@ -824,7 +794,7 @@ SectionStatus readProjectSection(std::string_view bytes, Project& p, int& versio
         f->frame.clipPrev = known(f->frame.clipPrev);
         f->frame.clipNext = known(f->frame.clipNext);
         if (version >= kClipsSince) takeLanguage(*f, current);
-        slotsAsSaved(*f, p, i == 0, i + 1 == all.size());
+        slotsAsSaved(f->frame, f->data, p, i == 0, i + 1 == all.size());
     }
     for (ClipRecord& c : p.clips) {
         c.firstFrame = known(c.firstFrame);
