@@ -51,13 +51,14 @@ const std::vector<Key>& keys() {
         {"secure_load=", Kind::YesNo, fieldOf<&AppConfig::secureLoad>},
         {"external_ftp_settings=", Kind::YesNo, fieldOf<&AppConfig::externalFtpSettings>},
         {"remove_ghost_frames=", Kind::YesNo, fieldOf<&AppConfig::removeGhostFrames>},
+        {"hidden_tips=", Kind::Text, fieldOf<&AppConfig::hiddenTips>},
     };
     return k;
 }
 
 bool writtenOnlyWhenSet(const std::string_view name) {
     return name == "meta_tag=" || name == "secure_load=" || name == "external_ftp_settings=" ||
-           name == "remove_ghost_frames=";
+           name == "remove_ghost_frames=" || name == "hidden_tips=";
 }
 
 std::string stripTrailingNonPrintable(std::string_view v) {

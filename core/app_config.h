@@ -33,6 +33,8 @@ struct AppConfig {
     bool secureLoad = false;
     bool externalFtpSettings = false;
     bool removeGhostFrames = false;
+    // Names of the one-time tips the user chose not to see again, comma-separated; written only when set.
+    std::string hiddenTips;
 
     // Options without a key, kept in the state file.
     double swfDelayScale = 1.0;
