@@ -40,6 +40,18 @@ nlohmann::json frameJson(const project::Project& p, int number) {
     j["hotspotOn"] = f.hotspotOn != 0;
     j["chapterTitle"] = textOrNull(n.data.chapterTitle);
     j["soundFile"] = n.data.soundFile ? nlohmann::json(*n.data.soundFile) : nlohmann::json(nullptr);
+    j["displayTimeSet"] = f.displayTimeSet != 0;
+    // The image edit as the editor shows it: none, shown, or kept but undone.
+    j["imageEdit"] = !n.data.editedImage ? "none" : f.editedImageOff ? "undone" : "shown";
+    j["pointerHidden"] = f.pointerHidden != 0;
+    j["clickEdited"] = f.clickEdited != 0;
+    nlohmann::json bookmarks = nlohmann::json::array(), quickMarks = nlohmann::json::array();
+    for (std::size_t slot = 0; slot < p.bookmarks.size(); ++slot)
+        if (p.bookmarks[slot].frame == &n) bookmarks.push_back(int(slot) + 1);
+    for (std::size_t slot = 0; slot < p.quickMarks.size(); ++slot)
+        if (p.quickMarks[slot].frame == &n) quickMarks.push_back(int(slot) + 1);
+    j["bookmarks"] = bookmarks;
+    j["quickMarks"] = quickMarks;
     return j;
 }
 
