@@ -1,14 +1,18 @@
-// `tavlo frame PROJECT N -o OUT.png`: the picture of frame N as the editor would show it, without
-// a display.
+// `tavlo frame PROJECT N -o OUT.png [--canvas]`: the picture of frame N with its image edits, or
+// with --canvas the whole frame as the editor's canvas composes it at 100 %, without a display.
 #include "app/project_loading.h"
 #include "app/subcommands.h"
 #include "core/cli_prompts.h"
 #include "platform/paths.h"
 #include "project/frame_store.h"
 #include "project/project_file.h"
+#include "render/composition.h"
+#include "render/frame_picture.h"
 
+#include <QGuiApplication>
 #include <QImage>
 #include <cstdio>
+#include <memory>
 
 namespace tavlo {
 
@@ -19,16 +23,31 @@ int failFrame(const std::string& text, int code = 1) {
     return code;
 }
 
+// Bubble text needs fonts, which need an application object; offscreen, so no display is needed
+// and every run lays text out alike.
+std::unique_ptr<QGuiApplication> offscreenApplication() {
+    static int argc = 1;
+    static char name[] = "tavlo";
+    static char* argv[] = {name, nullptr};
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    return std::make_unique<QGuiApplication>(argc, argv);
+}
+
 int runFrame(const std::vector<std::string>& args) {
     std::string path, out;
     long number = 0;
+    bool canvas = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--help" || args[i] == "-h") {
-            std::printf("Usage: tavlo frame PROJECT.tavlo N -o OUT.png\nWrites frame N (from 1) of the "
-                        "project as a PNG.\n");
+            std::printf(
+                "Usage: tavlo frame PROJECT.tavlo N -o OUT.png [--canvas]\nWrites frame N (from 1) of "
+                "the project as a PNG: its picture with its image edits, or with --canvas as the "
+                "editor's canvas shows it (pointer, bubbles, hotspots) at 100 %%.\n");
             return 0;
         }
-        if (args[i] == "-o") {
+        if (args[i] == "--canvas") {
+            canvas = true;
+        } else if (args[i] == "-o") {
             if (i + 1 >= args.size()) return failFrame("-o needs a file name", 2);
             out = args[++i];
         } else if (path.empty()) {
@@ -43,7 +62,7 @@ int runFrame(const std::vector<std::string>& args) {
         }
     }
     if (path.empty() || number == 0 || out.empty())
-        return failFrame("usage: tavlo frame PROJECT.tavlo N -o OUT.png", 2);
+        return failFrame("usage: tavlo frame PROJECT.tavlo N -o OUT.png [--canvas]", 2);
 
     CliPrompts cli;
     project::Project p;
@@ -54,14 +73,23 @@ int runFrame(const std::vector<std::string>& args) {
     project::FrameStore store(p);
     std::string error;
     if (!store.open(error)) return failFrame(error);
-    project::PixelBuffer pic;
+    const int index = int(number) - 1;
     bool missing = false;
-    if (!store.framePicture(int(number) - 1, pic, &missing))
-        return failFrame("frame " + std::to_string(number) + " cannot be painted");
+    QImage image;
+    project::PixelBuffer pic;
+    std::unique_ptr<QGuiApplication> application;
+    if (canvas) {
+        application = offscreenApplication();
+        if (!render::composeFrame(p, store, index, render::CompositionOptions{}, image, &missing))
+            return failFrame("frame " + std::to_string(number) + " cannot be painted");
+    } else {
+        if (!render::framePicture(p, store, index, pic, &missing))
+            return failFrame("frame " + std::to_string(number) + " cannot be painted");
+        image = QImage(reinterpret_cast<const uchar*>(pic.pixels.data()), pic.width, pic.height,
+                       pic.width * 4, QImage::Format_RGB32);
+    }
     if (missing)
         std::fprintf(stderr, "tavlo frame: a source file of this project is missing; parts stay blank\n");
-    QImage image(reinterpret_cast<const uchar*>(pic.pixels.data()), pic.width, pic.height, pic.width * 4,
-                 QImage::Format_RGB32);
     if (!image.save(QString::fromStdString(out), "PNG")) return failFrame("cannot write " + out);
     return 0;
 }

@@ -1,14 +1,10 @@
 #pragma once
 // Where the builder takes frame pictures from: the picture of a frame at content size, rows of
-// 0x00RRGGBB pixels. The frame canvas's renderer (edited images, drawn annotations) supplies the
-// same interface.
+// 0x00RRGGBB pixels.
 #include "project/frame_store.h"
 #include "project/image/pixel_buffer.h"
 #include "project/project.h"
-
-#include <cstdint>
-#include <string>
-#include <vector>
+#include "render/frame_picture.h"
 
 namespace tavlo::movie {
 
@@ -29,24 +25,16 @@ private:
     project::FrameStore& store_;
 };
 
-// A frame's picture with its image edit laid over it (unless the edit is switched off): the edit
-// is a zlib block of { u32 byte count, i32 width, i32 height, ARGB pixels }, alpha 0 where the
-// picture stays. An edit of another size or a damaged block leaves the picture as it is.
-class EditedFrameSource : public FrameSource {
+// The pictures the frame canvas shows (render's frame pictures): the recorded picture with the
+// frame's own image edit and the onward edits of earlier frames that reach it.
+class RenderedFrameSource : public FrameSource {
 public:
-    EditedFrameSource(const project::Project& project, FrameSource& pictures)
-        : project_(project), pictures_(pictures) {}
-    bool picture(int index, project::PixelBuffer& out) override;
+    RenderedFrameSource(const project::Project& project, project::FrameStore& store)
+        : pictures_(project, store) {}
+    bool picture(int index, project::PixelBuffer& out) override { return pictures_.picture(index, out); }
 
 private:
-    const project::Project& project_;
-    FrameSource& pictures_;
-    std::vector<std::uint8_t> edit_;
+    render::FramePictures pictures_;
 };
-
-// Lays the edit block `edit` over `picture`; false (and `picture` untouched) when the block is not
-// an edit of the picture's size.
-bool applyImageEdit(const std::string& edit, project::PixelBuffer& picture,
-                    std::vector<std::uint8_t>& scratch);
 
 } // namespace tavlo::movie

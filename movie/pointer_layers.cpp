@@ -1,6 +1,6 @@
 #include "movie/pointer_layers.h"
 
-#include "platform/pointer_source.h"
+#include "render/pointer_picture.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,20 +8,21 @@
 namespace tavlo::movie {
 
 ArgbPicture pointerPicture(const std::vector<std::uint32_t>& pixels, int width, int height) {
+    const QImage image = render::pointerShapeImage(pixels, width, height, render::InvertingPixels::White);
     ArgbPicture p;
-    p.width = std::max(0, width);
-    p.height = std::max(0, height);
-    const std::size_t n = std::size_t(p.width) * std::size_t(p.height);
-    p.bytes.assign(n * 4, 0);
-    for (std::size_t i = 0; i < n && i < pixels.size(); ++i) {
-        const std::uint32_t v = pixels[i];
-        if (v == platform::kPointerTransparent) continue;
-        // The table holds 0x00RRGGBB; an inverting pixel (top byte set) shows as its low bytes, white.
-        std::uint8_t* o = &p.bytes[i * 4];
-        o[0] = 255;
-        o[1] = std::uint8_t(v >> 16);
-        o[2] = std::uint8_t(v >> 8);
-        o[3] = std::uint8_t(v);
+    p.width = image.width();
+    p.height = image.height();
+    p.bytes.resize(std::size_t(p.width) * std::size_t(p.height) * 4);
+    std::uint8_t* o = p.bytes.data();
+    for (int y = 0; y < p.height; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
+        for (int x = 0; x < p.width; ++x, o += 4) {
+            const std::uint32_t v = row[x];
+            o[0] = std::uint8_t(v >> 24);
+            o[1] = std::uint8_t(v >> 16);
+            o[2] = std::uint8_t(v >> 8);
+            o[3] = std::uint8_t(v);
+        }
     }
     return p;
 }
@@ -36,10 +37,9 @@ ArgbPicture pointerShadow(const ArgbPicture& picture) {
     std::vector<int> sum(std::size_t(w + 1) * (h + 1), 0);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            sum[std::size_t(y + 1) * (w + 1) + x + 1] = (picture.alpha(x, y) != 0) +
-                                                        sum[std::size_t(y) * (w + 1) + x + 1] +
-                                                        sum[std::size_t(y + 1) * (w + 1) + x] -
-                                                        sum[std::size_t(y) * (w + 1) + x];
+            sum[std::size_t(y + 1) * (w + 1) + x + 1] =
+                (picture.alpha(x, y) != 0) + sum[std::size_t(y) * (w + 1) + x + 1] +
+                sum[std::size_t(y + 1) * (w + 1) + x] - sum[std::size_t(y) * (w + 1) + x];
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const int x0 = std::max(0, x - 2), x1 = std::min(w, x + 3);
@@ -100,8 +100,8 @@ namespace {
 std::unique_ptr<swf::SwfRectangle> layer(swf::SwfContext& ctx, const ArgbPicture& p, std::uint16_t depth,
                                          const PointerLayerOptions& o) {
     if (p.width <= 0 || p.height <= 0) return nullptr;
-    auto r = std::make_unique<swf::SwfRectangle>(ctx, 0, 0, p.width - 1, p.height - 1, 5, p.width, p.height, 0,
-                                                 true, p.bytes.data(), nullptr);
+    auto r = std::make_unique<swf::SwfRectangle>(ctx, 0, 0, p.width - 1, p.height - 1, 5, p.width, p.height,
+                                                 0, true, p.bytes.data(), nullptr);
     r->scale(int(std::trunc(o.twipsPerPixel * 65536.0 * o.scaleX)),
              int(std::trunc(o.twipsPerPixel * 65536.0 * o.scaleY)));
     r->depth = depth;

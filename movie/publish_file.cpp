@@ -32,8 +32,7 @@ BuildResult publishProjectFile(const std::string& projectPath, project::LoadOpti
     if (edits) edits(request.options);
     project::FrameStore store(p);
     if (!store.open(failed.error)) return failed;
-    StoreFrameSource recorded(store);
-    EditedFrameSource frames(p, recorded);
+    RenderedFrameSource frames(p, store);
     if (request.outputPath.empty()) request.outputPath = moviePathFor(projectPath);
     return buildMovie(p, frames, prompts, request);
 }

@@ -1,10 +1,10 @@
 // Image edits laid over frame pictures.
-#include "movie/frame_source.h"
+#include "render/image_edit.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-namespace tavlo::movie {
+namespace tavlo::render {
 namespace {
 
 std::string editBlock(int w, int h, const std::vector<std::uint32_t>& argb, int countDelta = 0) {
@@ -41,4 +41,4 @@ TEST(ImageEdit, AnEditOfAnotherSizeOrDamagedIsIgnored) {
 }
 
 } // namespace
-} // namespace tavlo::movie
+} // namespace tavlo::render
