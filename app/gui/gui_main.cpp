@@ -3,6 +3,7 @@
 #include "app/application.h"
 #include "app/gui/qt_prompts.h"
 #include "app/gui/recorder_window.h"
+#include "app/gui/tavlo_application.h"
 #include "platform/crash_handler.h"
 
 #include <QApplication>
@@ -25,7 +26,7 @@ int runWindows(const std::vector<std::string>& args, const CommandLine& commandL
     static std::vector<char*> argv = {name.data(), nullptr};
     static int argc = 1;
     (void)args;
-    QApplication qt(argc, argv.data());
+    TavloApplication qt(argc, argv.data());
     QApplication::setApplicationName(QStringLiteral("Tavlo"));
     QtPrompts prompts;
     Application app(Paths(Environment::fromProcess()), prompts);

@@ -1,7 +1,9 @@
 #include "app/gui/recorder_window.h"
 
+#include "app/gui/editor/edit_window.h"
 #include "app/gui/finish_dialog.h"
 #include "app/gui/recording_options_dialog.h"
+#include "app/gui/tavlo_application.h"
 #include "app/project_loading.h"
 #include "core/file_util.h"
 #include "movie/publish_file.h"
@@ -109,6 +111,7 @@ RecorderWindow::RecorderWindow(Application& app, const CommandLine& commandLine,
     });
     shiftTimer_.start(200);
     refresh();
+    if (auto* qt = TavloApplication::instance()) qt->setLowMemoryHandler([this] { lowMemory(); });
 
     if (!screen_) {
         // Without X11 nothing can be recorded: say so at once, not at the first try.
@@ -123,6 +126,7 @@ RecorderWindow::RecorderWindow(Application& app, const CommandLine& commandLine,
 }
 
 RecorderWindow::~RecorderWindow() {
+    editor_.reset(); // a creation in progress is cancelled and its half-written files go
     // Their threads post to this window: end them before the window goes.
     if (hotKeys_) hotKeys_->unregisterAll();
     hotKeys_.reset();
@@ -482,9 +486,11 @@ void RecorderWindow::keepRecording() {
         close(); // "/r:" closes once saved (and with "/c" once its movie is made)
         return;
     }
-    show();
-    prompts_.message("The recording is saved as " + path + ".\nThe editor is not part of this build yet.",
-                     "Tavlo", Icon::Information);
+    if (!openProject(path)) {
+        show();
+        return;
+    }
+    editor_->showNewRecording();
 }
 
 void RecorderWindow::onWorker(const std::function<void()>& work) {
@@ -538,40 +544,102 @@ void RecorderWindow::chooseAndOpen() {
     if (auto path = prompts_.chooseFile(choice)) openProject(*path);
 }
 
-void RecorderWindow::openProject(const std::string& path) {
+bool RecorderWindow::openProject(const std::string& path) {
     switch (RecorderModel::openKind(path, commandLine_.recover)) {
     case RecorderModel::OpenKind::Recover:
         prompts_.message("Recovering interrupted recordings is not part of this build yet.", "Tavlo",
                          Icon::Information);
-        return;
+        return false;
     case RecorderModel::OpenKind::ImportVideo:
         prompts_.message("Importing videos is not part of this build yet.", "Tavlo", Icon::Information);
-        return;
+        return false;
     case RecorderModel::OpenKind::Load:
         break;
     }
     if (access(path.c_str(), F_OK) == 0 && access(path.c_str(), W_OK) != 0) {
         prompts_.message("Tavlo 项目文件只读权限.    \n项目不能打开编辑.    ", "文件错误", Icon::Error);
-        return;
+        return false;
     }
     project::LoadReport report;
     if (!opened_.open(prompts_, path, projectLoadOptions(app_.paths(), false), &report)) {
-        if (report.problem == project::kDeclinedInUse) return; // the user chose not to open it
+        if (report.problem == project::kDeclinedInUse) return false; // the user chose not to open it
         if (prompts_.question(
                 "Unable to open Tavlo project file.    \nWould you like to try recovering this file?    ",
                 "Tavlo", Buttons::YesNo, Icon::Question, Answer::No) == Answer::Yes)
             prompts_.message("Recovering project files is not part of this build yet.", "Tavlo",
                              Icon::Information);
-        return;
+        return false;
     }
     model_->opened(path);
     fillRecentMenu();
-    setWindowTitle(QStringLiteral("Tavlo - F1 help"));
-    const project::Project& p = opened_.project();
-    prompts_.message(path + ": " + std::to_string(p.frameCount()) + " frames of " +
-                         std::to_string(p.frameWidth) + "x" + std::to_string(p.frameHeight) +
-                         ".\nThe editor is not part of this build yet.",
-                     "Tavlo", Icon::Information);
+    showEditor();
+    return true;
+}
+
+void RecorderWindow::showEditor() {
+    EditWindow::Hooks hooks;
+    hooks.recentTexts = [this] { return model_->recentMenuTexts(); };
+    hooks.openRecent = [this](int i) { reopenInEditor(model_->recentPath(i)); };
+    hooks.openOther = [this] {
+        FileChoice choice;
+        choice.title = "载入 Tavlo 影片...";
+        choice.filter = "Tavlo (*.tavlo)";
+        choice.initialPath = app_.paths().defaultProjectsFolder();
+        if (auto path = prompts_.chooseFile(choice)) reopenInEditor(*path);
+    };
+    hooks.closed = [this](bool restart) {
+        // The editor asked from inside one of its own handlers: let that return first.
+        QTimer::singleShot(0, this, [this, restart] { editorClosed(restart); });
+    };
+    if (hotKeys_) hotKeys_->unregisterAll();
+    frame_.hide();
+    hide();
+    editor_ = std::make_unique<EditWindow>(app_, prompts_, opened_, std::move(hooks));
+    prompts_.setParent(editor_.get());
+    editor_->show();
+    editor_->raise();
+    editor_->activateWindow();
+}
+
+void RecorderWindow::reopenInEditor(const std::string& path) {
+    QTimer::singleShot(0, this, [this, path] {
+        editor_.reset();
+        opened_.close();
+        prompts_.setParent(this);
+        if (!fileExists(path)) prompts_.message("无法打开 Tavlo    ", "文件错误", Icon::Error);
+        else if (openProject(path)) return;
+        // Nothing to edit any more: the recorder comes back.
+        registerHotKeys();
+        show();
+    });
+}
+
+void RecorderWindow::lowMemory() {
+    if (!editor_) {
+        prompts_.message("警告 - 内存不足.\n关闭 Tavlo     ", "Tavlo - 内存错误", Icon::Error);
+        return;
+    }
+    hide();
+    prompts_.message("Warning - low on memory.\nPerforming EMERGENCY SAVE...     ", "Tavlo - EMERGENCY SAVE",
+                     Icon::Warning);
+    editor_->emergencySave();
+}
+
+void RecorderWindow::editorClosed(bool restart) {
+    editor_.reset();
+    opened_.close();
+    prompts_.setParent(this);
+    app_.saveSettings();
+    if (restart && restartProgram()) {
+        QApplication::quit();
+        return;
+    }
+    if (restart) { // starting anew failed: the recorder of this run takes over
+        registerHotKeys();
+        show();
+        return;
+    }
+    QApplication::quit();
 }
 
 void RecorderWindow::closeEvent(QCloseEvent* e) {

@@ -19,6 +19,9 @@
 #include <vector>
 
 class QButtonGroup;
+namespace tavlo::gui {
+class EditWindow;
+}
 class QCheckBox;
 class QComboBox;
 class QMenu;
@@ -48,7 +51,15 @@ private:
     void finishRecording();
     void keepRecording();
     void endRecording();
-    void openProject(const std::string& path);
+    // Loads a project for editing and shows the editor in place of this window. False when it
+    // could not be opened (the reason was shown).
+    bool openProject(const std::string& path);
+    void showEditor();
+    // The editor closed its project: back to the recorder by starting anew, or the end.
+    void editorClosed(bool restart);
+    void reopenInEditor(const std::string& path);
+    // Memory ran out: the editor's project is saved beside itself as "…_autosave.tavlo".
+    void lowMemory();
     void chooseAndOpen();
     void fillRecentMenu();
     void showTray(bool paused);
@@ -78,6 +89,7 @@ private:
     std::unique_ptr<platform::InputEvents> input_;
     std::unique_ptr<project::Project> project_;
     project::OpenProject opened_; // the project file opened for editing, held and locked
+    std::unique_ptr<EditWindow> editor_;
     std::unique_ptr<capture::RecordingControl> control_;
     QTimer tickTimer_;
     QTimer shiftTimer_;

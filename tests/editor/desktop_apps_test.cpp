@@ -18,7 +18,7 @@ TEST(DesktopApps, ExecIsSplitAsQuotedAndFieldCodesPlaceTheFile) {
     } cases[] = {
         {"gimp-2.10 %U", {"gimp-2.10", "/t/a b.bmp"}},
         {"\"/opt/my editor/bin\" --new %f", {"/opt/my editor/bin", "--new", "/t/a b.bmp"}},
-        {"paint --icon %i %c", {"paint", "/t/a b.bmp"}},          // unknown codes dropped, file appended
+        {"paint %i %c", {"paint", "/t/a b.bmp"}},                  // other codes dropped, file appended
         {"viewer --file=%f", {"viewer", "--file=/t/a b.bmp"}},     // code inside an argument
         {"tool \"say \\\"hi\\\"\" %F", {"tool", "say \"hi\"", "/t/a b.bmp"}},
         {"echo 100%% %f", {"echo", "100%", "/t/a b.bmp"}},

@@ -1,0 +1,140 @@
+#pragma once
+// The editor's main window "编辑演示": the frame scroll bar, the frame label, the text panel, the
+// display time, the delete and range boxes, preview, create, show, save and quit, and the menus of
+// the whole editor built from the command table. Every change of the current frame goes through
+// `goTo`, which refreshes the controls and the canvas.
+#include "app/application.h"
+#include "app/gui/qt_prompts.h"
+#include "editor/commands.h"
+#include "editor/edit_session.h"
+#include "editor/preview_scheduler.h"
+#include "movie/movie_builder.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QWidget>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <thread>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QMenuBar;
+class QPushButton;
+class QScrollBar;
+class QTextEdit;
+
+namespace tavlo::gui {
+
+class FrameCanvas;
+
+class EditWindow : public QWidget {
+public:
+    struct Hooks {
+        std::function<std::vector<std::string>()> recentTexts; // "文件1".."文件6"
+        std::function<void(int)> openRecent;                   // reopen in place
+        std::function<void()> openOther;                       // "打开": choose and reopen in place
+        std::function<void(bool restart)> closed;              // the project is closed; restart: back to the recorder
+    };
+
+    EditWindow(Application& app, QtPrompts& prompts, project::OpenProject& opened, Hooks hooks);
+    ~EditWindow() override;
+
+    // After a recording was kept: the first frame and the one-time "Creating your demo..." tip.
+    void showNewRecording();
+    void runCommand(editor::Command id);
+    bool goTo(int number, editor::SeekSwitches switches = {});
+    // Asks to save a changed project; false when the user cancelled.
+    bool promptSave();
+    // Ends a running creation: cancel, wait, remove what it left half written.
+    void stopCreating();
+    bool creating() const { return worker_ != nullptr; }
+    // Low memory: the project as it stands goes to "…_autosave.tavlo" beside its file.
+    bool emergencySave();
+    editor::EditSession& session() { return *session_; }
+    FrameCanvas& canvas() { return *canvas_; }
+
+protected:
+    void closeEvent(QCloseEvent*) override;
+
+private:
+    void buildControls();
+    void buildMenus();
+    void installShortcuts(QWidget* window);
+    void refresh();
+    void refreshTitles();
+    void fillViewMenu(QMenu& menu);
+    void fillFrameMenu(QMenu& menu, bool fromMenuBar);
+    void fillMouseMenu(QMenu& menu);
+    void fillFileMenu(QMenu& menu);
+    void fillCreateMenu(QMenu& menu);
+    void onScrollAction(int action);
+    void onThumb(int value);
+    void onDisplayTimeTyped();
+    void onDeletedToggled(bool on);
+    void afterEdit();
+    bool refuseWhileBusy(editor::Command id);
+    void startPreview();
+    void stopPreview(bool returnToStart);
+    void previewTick();
+    void startCreating(int startFrame);
+    void creationEnded();
+    void showMovie();
+    std::string outputBase() const;
+    void saveProject(bool askName);
+    void quit(bool restart);
+    void soundWarning(const project::FrameNode& f);
+    void openHelpTopic(const std::string& topic);
+    void spellCheck();
+
+    Application& app_;
+    QtPrompts& prompts_;
+    Hooks hooks_;
+    std::unique_ptr<editor::EditSession> session_;
+    FrameCanvas* canvas_ = nullptr;
+
+    QMenuBar* menuBar_ = nullptr;
+    QScrollBar* scroll_ = nullptr;
+    QLabel* frameLabel_ = nullptr;
+    QTextEdit* text_ = nullptr;
+    QLineEdit* displayTime_ = nullptr;
+    QPushButton* computeButton_ = nullptr;
+    QPushButton* deleteBox_ = nullptr;
+    QCheckBox* rangeBox_ = nullptr;
+    QCheckBox* hotspotBox_ = nullptr;
+    QComboBox* sizeList_ = nullptr;
+    QPushButton* styleButton_ = nullptr;
+    QPushButton* soundButton_ = nullptr;
+    QPushButton* previewButton_ = nullptr;
+    QPushButton* createButton_ = nullptr;
+    QPushButton* showButton_ = nullptr;
+    QPushButton* publishButton_ = nullptr;
+    QPushButton* saveButton_ = nullptr;
+    QPushButton* exitButton_ = nullptr;
+    bool refreshing_ = false;
+    int pendingThumb_ = 0;
+    bool thumbQueued_ = false;
+    editor::QuickClickTip clickTip_;
+    bool scrollTipShown_ = false;
+    bool soundWarningShown_ = false;
+    bool canvasTipShown_ = false;
+
+    // Preview.
+    editor::SteadyPreviewClock previewClock_;
+    std::unique_ptr<editor::PreviewScheduler> preview_;
+    QTimer previewTimer_;
+    int previewStart_ = 0;
+
+    // Creation on a worker thread.
+    std::unique_ptr<std::thread> worker_;
+    movie::BuildResult built_;
+    std::string outputPath_;
+    std::atomic<bool> cancelCreation_{false};
+    long long exportedBytes_ = -1;
+};
+
+} // namespace tavlo::gui

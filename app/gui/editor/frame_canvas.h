@@ -1,0 +1,92 @@
+#pragma once
+// The editor's picture window: the current frame composed as the movie will show it, at a
+// percentage of the movie size or sized by hand, with the mouse editing of pointer, mouse path and
+// overlays. It paints what render/ composes and asks editor/ what a press hits and how a drag
+// moves; the frame commands of the "帧" menu that work on the picture run here.
+#include "editor/canvas_drag.h"
+#include "editor/commands.h"
+#include "editor/edit_session.h"
+#include "editor/outside_edits.h"
+#include "render/composition.h"
+
+#include <QImage>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QMenu;
+
+namespace tavlo::gui {
+
+class FrameCanvas : public QWidget {
+public:
+    struct Hooks {
+        std::function<void(editor::Command)> command; // keys and menu items go to the edit window
+        std::function<void(QMenu&)> fillFrameMenu;     // the "帧" menu, shared with the edit window
+        std::function<void(QMenu&)> fillMouseMenu;
+        std::function<void()> edited;                  // a drag or an outside edit changed a frame
+        std::function<void(int)> goToIndex;            // a mouse-path point was pressed
+        std::function<bool()> firstPressTip;           // the one-time tip; true: it was shown
+        std::function<bool()> busy;                    // creating: presses are refused
+        std::function<void(int index)> continuePreview; // preview: a press continues at this frame
+        std::function<void(int width, int height)> resizedByHand;
+        std::string temporaryFolder;
+    };
+
+    FrameCanvas(editor::EditSession& session, Hooks hooks);
+    ~FrameCanvas() override;
+
+    // Composes the current frame again and shows it.
+    void showFrame();
+    void setPreviewing(bool on);
+    // Percent of the movie size (10..100).
+    void setPercent(int percent);
+    void setClientSize(int width, int height);
+    void setProjectName(const std::string& name);
+    render::CompositionOptions& options() { return options_; }
+    const QImage& composed() const { return composed_; }
+    // The frame as the movie shows it, without editing marks (copy, outside edits).
+    QImage plainPicture();
+    void flash(); // the brief fill that acknowledges an inserted frame
+    // The frame commands carried out here; true when the current frame changed.
+    bool runCommand(editor::Command id);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
+    void mousePressEvent(QMouseEvent*) override;
+    void mouseMoveEvent(QMouseEvent*) override;
+    void mouseReleaseEvent(QMouseEvent*) override;
+    void contextMenuEvent(QContextMenuEvent*) override;
+    void closeEvent(QCloseEvent*) override;
+
+private:
+    editor::Point toFrame(QPoint widget) const;
+    editor::Size frameSize() const;
+    void updateTitle();
+    void finishDrag();
+    void previewPress(editor::Point at);
+    bool pasteFrom(const QImage& picture, project::FrameNode& f);
+    bool editOutside(bool choose);
+    void pollOutsideEdits();
+    bool applyOnward();
+
+    editor::EditSession& session_;
+    Hooks hooks_;
+    render::CompositionOptions options_;
+    QImage composed_;
+    std::vector<render::PathPoint> path_;
+    std::string projectName_;
+    int percent_ = 100;
+    bool previewing_ = false;
+    QSize asked_; // the size last set from the preview-size list
+    bool flashing_ = false;
+    std::optional<editor::CanvasDrag> drag_;
+    bool pointerDrag_ = false;
+    std::unique_ptr<editor::OutsideEdits> outside_;
+    QTimer outsideTimer_;
+};
+
+} // namespace tavlo::gui

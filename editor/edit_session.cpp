@@ -1,0 +1,274 @@
+#include "editor/edit_session.h"
+
+#include <memory>
+
+namespace tavlo::editor {
+
+namespace {
+
+// After a single step back the decoder walks this far behind, so further steps back find their
+// pictures ready.
+constexpr int kStepsBackAhead = 10;
+
+// The decoder must not touch frames while the lists change.
+class DecoderPause {
+public:
+    explicit DecoderPause(project::OpenProject& o) : decoder_(o.decoder()) { decoder_.pause(); }
+    ~DecoderPause() { decoder_.resume(); }
+
+private:
+    project::BackgroundDecoder& decoder_;
+};
+
+} // namespace
+
+EditSession::EditSession(project::OpenProject& opened, SessionSettings settings)
+    : opened_(opened), settings_(settings) {
+    project::Project& p = project();
+    if (!p.currentFrame || p.currentFrameIndex() < 0)
+        p.currentFrame = p.frames().empty() ? nullptr : p.frames().front();
+    recent_.loadFrom(p);
+    updateStartTimes(p, settings_.playbackSpeed);
+}
+
+int EditSession::frameCount() const {
+    return project().frameCount();
+}
+
+int EditSession::currentIndex() const {
+    return std::max(0, project().currentFrameIndex());
+}
+
+project::FrameNode* EditSession::current() const {
+    const project::Project& p = project();
+    const int i = p.currentFrameIndex();
+    return i < 0 ? nullptr : p.frames()[std::size_t(i)];
+}
+
+NavigationOptions EditSession::navigationOptions() const {
+    NavigationOptions o = settings_.navigation;
+    o.skipDeleted = skipDeletedOf(project());
+    return o;
+}
+
+bool EditSession::skipDeleted() const {
+    return skipDeletedOf(project());
+}
+
+void EditSession::setSkipDeleted(bool on) {
+    editor::setSkipDeleted(project(), on);
+}
+
+bool EditSession::goTo(int number, SeekSwitches switches) {
+    if (going_ || frameCount() == 0) return false;
+    going_ = true;
+    project::Project& p = project();
+    const int from = p.currentFrameIndex();
+    const int to = seek(p, from < 0 ? 0 : from, number - 1, switches, navigationOptions());
+    const bool moved = to >= 0 && to != from;
+    if (moved) {
+        project::FrameNode* before = from < 0 ? nullptr : p.frames()[std::size_t(from)];
+        p.currentFrame = p.frames()[std::size_t(to)];
+        jumps_.moved(p, before, p.currentFrame);
+        opened_.decoder().setWanted(to, from - to == 1 ? kStepsBackAhead : 0);
+    }
+    going_ = false;
+    return moved;
+}
+
+bool EditSession::scroll(ScrollAction action, bool ctrl, bool shift, int thumbNumber) {
+    const GoToRequest r = scrollRequest(action, ctrl, shift, currentIndex() + 1, frameCount(), thumbNumber);
+    return goTo(r.number, r.switches);
+}
+
+bool EditSession::goToSound(bool forward) {
+    const int i = soundSearch(project(), currentIndex(), forward);
+    return i >= 0 && goTo(i + 1);
+}
+
+bool EditSession::goToChapter(bool forward) {
+    const int i = chapterSearch(project(), currentIndex(), forward);
+    return i >= 0 && goTo(i + 1);
+}
+
+bool EditSession::goToFrame(project::FrameNode* f) {
+    if (!f || f->row < 0) return false;
+    project::Project& p = project();
+    if (f->row != p.currentRow()) {
+        DecoderPause pause(opened_);
+        p.setCurrentRow(f->row);
+        store().forgetPictures();
+        updateStartTimes(p, settings_.playbackSpeed);
+    }
+    // Straight to the frame: a named frame is shown even when skipping would pass it.
+    const int from = p.currentFrameIndex();
+    if (from == f->index) return false;
+    jumps_.moved(p, from < 0 ? nullptr : p.frames()[std::size_t(from)], f);
+    p.currentFrame = f;
+    opened_.decoder().setWanted(f->index);
+    return true;
+}
+
+bool EditSession::goToBookmark(int slot) {
+    return goToFrame(bookmarkFrame(project(), slot)) || bookmarkFrame(project(), slot) != nullptr;
+}
+
+bool EditSession::stepRecentEdits(bool forward) {
+    project::FrameNode* f = forward ? recent_.next(project(), current()) : recent_.previous(project(), current());
+    return goToFrame(f);
+}
+
+void EditSession::markChanged() {
+    changed_ = true;
+}
+
+void EditSession::recordEdit(project::FrameNode& f) {
+    recent_.record(f);
+    recent_.storeTo(project());
+    markChanged();
+}
+
+void EditSession::afterListChange() {
+    store().forgetPictures();
+    updateStartTimes(project(), settings_.playbackSpeed);
+    markChanged();
+}
+
+void EditSession::pushFrameEdit(const std::string& name, FrameEditUndo undo) {
+    if (!undo.changed || !undo.frame) return;
+    project::FrameNode& f = *undo.frame;
+    undo_.push(frameEditRecord(name, std::move(undo)));
+    recordEdit(f);
+    updateStartTimes(project(), settings_.playbackSpeed);
+}
+
+bool EditSession::pushImageEdit(const std::string& name, ImageEditUndo undo) {
+    if (!undo.changed() || !undo.record.frame) return false;
+    project::FrameNode& f = *undo.record.frame;
+    // Undo and redo swap the frame with the kept state; each swap keeps the way back.
+    auto kept = std::make_shared<ImageEditUndo>(std::move(undo));
+    UndoRecord r;
+    r.name = name;
+    r.undo = [kept] { *kept = restore(std::move(*kept)); };
+    r.redo = [kept] { *kept = restore(std::move(*kept)); };
+    undo_.push(std::move(r));
+    recordEdit(f);
+    return true;
+}
+
+bool EditSession::setDeleted(bool deleted) {
+    project::FrameNode* f = current();
+    if (!f) return false;
+    FrameEditUndo u = editor::setDeleted(*f, deleted);
+    if (!u.changed) return false;
+    pushFrameEdit("删除帧", std::move(u));
+    return true;
+}
+
+bool EditSession::setTypedDisplayTime(int hundredths) {
+    project::FrameNode* f = current();
+    if (!f) return false;
+    FrameEditUndo u = setDisplayTime(*f, hundredths, true);
+    if (!u.changed) return false;
+    pushFrameEdit("显示时间", std::move(u));
+    return true;
+}
+
+bool EditSession::recomputeDisplayTime() {
+    project::FrameNode* f = current();
+    if (!f) return false;
+    FrameEditUndo u = editor::recomputeDisplayTime(project(), *f, settings_.reading, false);
+    if (!u.changed) return false;
+    pushFrameEdit("计算", std::move(u));
+    return true;
+}
+
+bool EditSession::insertDuplicate() {
+    project::FrameNode* f = current();
+    if (!f) return false;
+    InsertedDuplicate inserted;
+    {
+        DecoderPause pause(opened_);
+        inserted = editor::insertDuplicate(project(), *f, false, nullptr, &store());
+    }
+    if (!inserted.copy) return false;
+    undo_.push(frameListRecord("重复", project(), std::move(inserted.undo)));
+    project().currentFrame = inserted.copy;
+    afterListChange();
+    recordEdit(*inserted.copy);
+    opened_.decoder().setWanted(inserted.copy->index);
+    return true;
+}
+
+bool EditSession::removeDeletedFrames() {
+    std::optional<project::FrameListUndo> undo;
+    {
+        DecoderPause pause(opened_);
+        undo = editor::removeDeletedFrames(project(), &store());
+    }
+    if (!undo) return false;
+    undo_.push(frameListRecord("移除", project(), std::move(*undo)));
+    afterListChange();
+    return true;
+}
+
+bool EditSession::setBookmark(int slot) {
+    project::FrameNode* f = current();
+    if (!f || slot < 1 || slot > 9) return false;
+    project().setBookmark(slot, f);
+    markChanged();
+    return true;
+}
+
+bool EditSession::toggleRangeMarking() {
+    project::FrameNode* f = current();
+    if (!f) return false;
+    if (!range_.active()) {
+        range_.start(*f, f->frame.deleted != 0);
+        return false;
+    }
+    std::vector<FrameEditUndo> changes = range_.finish(project(), *f);
+    range_.cancel();
+    if (!changes.empty()) {
+        undo_.beginGroup("删除起始范围");
+        for (FrameEditUndo& u : changes) pushFrameEdit("删除起始范围", std::move(u));
+        undo_.endGroup();
+    }
+    return range_.soundFrame() != nullptr;
+}
+
+bool EditSession::undo() {
+    if (!undo_.canUndo()) return false;
+    {
+        DecoderPause pause(opened_);
+        undo_.undo();
+    }
+    afterListChange();
+    return true;
+}
+
+bool EditSession::redo() {
+    if (!undo_.canRedo()) return false;
+    {
+        DecoderPause pause(opened_);
+        undo_.redo();
+    }
+    afterListChange();
+    return true;
+}
+
+bool EditSession::save(UiPrompts& ui) {
+    recent_.storeTo(project());
+    if (!opened_.saveInPlace(ui)) return false;
+    changed_ = false;
+    return true;
+}
+
+bool EditSession::saveAs(UiPrompts& ui, const std::string& path) {
+    recent_.storeTo(project());
+    if (!opened_.saveAs(ui, path)) return false;
+    changed_ = false;
+    return true;
+}
+
+} // namespace tavlo::editor
