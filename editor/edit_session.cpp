@@ -20,6 +20,17 @@ private:
     project::BackgroundDecoder& decoder_;
 };
 
+// Bookmarks and recent edits are kept outside the undo history: a frame put back by undo or redo
+// keeps the marks it carries now, so its record agrees with the project's mark tables.
+std::function<void()> keepingMarks(project::FrameNode* f, std::function<void()> swap) {
+    return [f, swap = std::move(swap)] {
+        const std::int8_t bookmark = f->frame.bookmark, quickMark = f->frame.quickMark;
+        swap();
+        f->frame.bookmark = bookmark;
+        f->frame.quickMark = quickMark;
+    };
+}
+
 } // namespace
 
 EditSession::EditSession(project::OpenProject& opened, SessionSettings settings)
@@ -137,7 +148,10 @@ void EditSession::afterListChange() {
 void EditSession::pushFrameEdit(const std::string& name, FrameEditUndo undo) {
     if (!undo.changed || !undo.frame) return;
     project::FrameNode& f = *undo.frame;
-    undo_.push(frameEditRecord(name, std::move(undo)));
+    UndoRecord r = frameEditRecord(name, std::move(undo));
+    r.undo = keepingMarks(&f, std::move(r.undo));
+    r.redo = keepingMarks(&f, std::move(r.redo));
+    undo_.push(std::move(r));
     recordEdit(f);
     updateStartTimes(project(), settings_.playbackSpeed);
 }
@@ -149,8 +163,8 @@ bool EditSession::pushImageEdit(const std::string& name, ImageEditUndo undo) {
     auto kept = std::make_shared<ImageEditUndo>(std::move(undo));
     UndoRecord r;
     r.name = name;
-    r.undo = [kept] { *kept = restore(std::move(*kept)); };
-    r.redo = [kept] { *kept = restore(std::move(*kept)); };
+    r.undo = keepingMarks(&f, [kept] { *kept = restore(std::move(*kept)); });
+    r.redo = keepingMarks(&f, [kept] { *kept = restore(std::move(*kept)); });
     undo_.push(std::move(r));
     recordEdit(f);
     return true;
