@@ -81,6 +81,7 @@ bool FrameStore::reopen(std::string& error) {
         order_.clear();
         decoded_ = 0;
         lastIndex_ = -1;
+        if (listener_) listener_(kEveryFrame, 0);
     }
     if (projectFd_ >= 0) ::close(projectFd_);
     projectFd_ = -1;
@@ -123,10 +124,20 @@ std::size_t FrameStore::decodedPixels() const {
 }
 
 std::shared_ptr<const DecodedChunk> FrameStore::chunk(const FrameNode& node) {
+    return cachedChunk(node, -1);
+}
+
+std::shared_ptr<const DecodedChunk> FrameStore::cachedChunk(const FrameNode& node, int prefetched) {
+    // A chunk found is used again: it moves to the back of the eviction order.
+    auto found = [&](Entry& e) {
+        order_.splice(order_.end(), order_, e.age);
+        if (prefetched >= 0) e.prefetched = prefetched;
+        return e.chunk;
+    };
     {
         std::lock_guard lock(mutex_);
         auto it = cache_.find(&node);
-        if (it != cache_.end()) return it->second.chunk;
+        if (it != cache_.end()) return found(it->second);
     }
     const Frame& f = node.frame;
     const int fd = fdFor(f);
@@ -137,17 +148,19 @@ std::shared_ptr<const DecodedChunk> FrameStore::chunk(const FrameNode& node) {
         decodeChunkFromFile(fd, f.imageStart, f.imageEnd, encodingOf(f.chunkTrueColour, f.chunkCompressed),
                             project_.frameWidth, project_.frameHeight, RecordSelection::ForwardOnly));
     std::lock_guard lock(mutex_);
-    if (auto it = cache_.find(&node); it != cache_.end()) return it->second.chunk; // decoded meanwhile
-    // Oldest first out, never the one just decoded.
+    if (auto it = cache_.find(&node); it != cache_.end()) return found(it->second); // decoded meanwhile
+    // Least recently used first out, until the new one fits: a chunk holds at most the budget's
+    // pixels (the chunk decoder's limit), so the budget is never passed.
     while (decoded_ + decoded->decodedSize() > budget_ && !order_.empty()) {
-        const FrameNode* oldest = order_.front();
+        auto old = cache_.find(order_.front());
         order_.pop_front();
-        auto old = cache_.find(oldest);
         decoded_ -= old->second.chunk->decodedSize();
+        if (old->second.prefetched >= 0 && listener_)
+            listener_(old->second.prefetched, old->second.chunk->decodedSize());
         cache_.erase(old);
     }
     order_.push_back(&node);
-    cache_[&node] = Entry{decoded, std::prev(order_.end())};
+    cache_[&node] = Entry{decoded, std::prev(order_.end()), prefetched};
     decoded_ += decoded->decodedSize();
     return decoded;
 }
@@ -159,13 +172,25 @@ bool FrameStore::located(int frame) const {
 }
 
 bool FrameStore::decoded(int frame) const {
-    return frame >= 0 && frame < project_.frameCount() && isDecoded(*project_.frames()[std::size_t(frame)]);
+    return decodedSize(frame) > 0;
+}
+
+std::size_t FrameStore::decodedSize(int frame) const {
+    if (frame < 0 || frame >= project_.frameCount()) return 0;
+    std::lock_guard lock(mutex_);
+    auto it = cache_.find(project_.frames()[std::size_t(frame)]);
+    return it == cache_.end() ? 0 : it->second.chunk->decodedSize();
 }
 
 std::size_t FrameStore::decode(int frame) {
     if (!located(frame)) return 0;
-    auto c = chunk(*project_.frames()[std::size_t(frame)]);
+    auto c = cachedChunk(*project_.frames()[std::size_t(frame)], frame);
     return c ? c->decodedSize() : 0;
+}
+
+void FrameStore::setEvictionListener(EvictionListener listener) {
+    std::lock_guard lock(mutex_);
+    listener_ = std::move(listener);
 }
 
 void FrameStore::evict(int frame) {

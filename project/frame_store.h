@@ -1,8 +1,10 @@
 #pragma once
 // Frame pictures of a project: each frame's chunk decoded from the file that holds it and painted
-// over the picture of the frame before, from the last key image (or snapshot) on. Decoded chunks
-// are kept within a budget of width × height × 40 pixels. Thread-safe: the background decoder
-// and the editor may ask at the same time.
+// over the picture of the frame before, from the last key image (or snapshot) on. The store is
+// the one owner of decoded chunks and of their budget, width × height × 40 pixels, shared by the
+// editor's paints and the background decoder's prefetches: the least recently used chunks go
+// first, and the decoder is told of each of its chunks that goes. Thread-safe: the background
+// decoder and the editor may ask at the same time.
 #include "project/image/background_decoder.h"
 #include "project/image/chunk_decoder.h"
 #include "project/image/pixel_buffer.h"
@@ -51,14 +53,17 @@ public:
     int frameCount() const override { return project_.frameCount(); }
     bool located(int frame) const override;
     bool decoded(int frame) const override;
+    std::size_t decodedSize(int frame) const override;
     std::size_t decode(int frame) override;
     void evict(int frame) override;
+    std::size_t budgetPixels() const override { return budget_; }
+    std::size_t decodedPixels() const override;
+    void setEvictionListener(EvictionListener listener) override;
 
     std::uint32_t background = 0x00FFFFFF; // what clearBackground fills with
-    std::size_t budgetPixels() const { return budget_; }
-    std::size_t decodedPixels() const;
 
 private:
+    std::shared_ptr<const DecodedChunk> cachedChunk(const FrameNode& frame, int prefetched);
     bool paintFrom(const std::vector<FrameNode*>& list, int start, int index, PixelBuffer& picture,
                    bool* sourceMissing);
     int keyStart(const std::vector<FrameNode*>& list, int index) const;
@@ -79,11 +84,13 @@ private:
     struct Entry {
         std::shared_ptr<const DecodedChunk> chunk;
         std::list<const FrameNode*>::iterator age;
+        int prefetched = -1; // the frame number the decoder asked for it by; -1: never asked
     };
     std::map<const FrameNode*, Entry> cache_;
-    std::list<const FrameNode*> order_; // oldest first
+    std::list<const FrameNode*> order_; // least recently used first
     std::size_t decoded_ = 0;
     std::size_t budget_ = 0;
+    EvictionListener listener_;
 
     // The last painted picture, for single steps.
     int lastIndex_ = -1;

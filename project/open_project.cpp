@@ -22,7 +22,7 @@ bool OpenProject::open(UiPrompts& ui, const std::string& path, LoadOptions optio
     }
     project_ = std::move(p);
     store_ = std::move(store);
-    decoder_ = std::make_unique<BackgroundDecoder>(*store_, store_->budgetPixels());
+    decoder_ = std::make_unique<BackgroundDecoder>(*store_);
     decoder_->start();
     project_->currentFrame = project_->head();
     return true;

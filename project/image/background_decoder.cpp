@@ -1,18 +1,17 @@
 #include "project/image/background_decoder.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace tavlo::project {
 
-namespace {
-constexpr std::size_t kOldestLooked = 5;
-} // namespace
-
-BackgroundDecoder::BackgroundDecoder(PrefetchSource& source, std::size_t budgetPixels)
-    : source_(source), budget_(budgetPixels) {}
+BackgroundDecoder::BackgroundDecoder(PrefetchSource& source) : source_(source) {
+    source_.setEvictionListener([this](int frame, std::size_t size) { evicted(frame, size); });
+}
 
 BackgroundDecoder::~BackgroundDecoder() {
     stop();
+    source_.setEvictionListener({});
 }
 
 void BackgroundDecoder::start() {
@@ -86,6 +85,42 @@ std::size_t BackgroundDecoder::cachedPixels() const {
     return total_;
 }
 
+std::vector<int> BackgroundDecoder::cachedFrames() const {
+    std::lock_guard lock(mutex_);
+    std::vector<int> frames;
+    for (const Entry& e : order_) frames.push_back(e.frame);
+    return frames;
+}
+
+void BackgroundDecoder::evicted(int frame, std::size_t size) {
+    std::lock_guard lock(mutex_);
+    if (frame == PrefetchSource::kEveryFrame) {
+        order_.clear();
+        total_ = 0;
+        decodingDropped_ = decoding_ >= 0;
+        return;
+    }
+    // A chunk dropped between its decode and our note of it must not be noted.
+    if (frame == decoding_) {
+        decodingDropped_ = true;
+        return;
+    }
+    // The oldest entry of the frame, of the same size when there is one (after frame-list changes
+    // a number may have been decoded twice).
+    auto match = order_.end();
+    for (auto it = order_.begin(); it != order_.end(); ++it)
+        if (it->frame == frame) {
+            if (match == order_.end()) match = it;
+            if (it->size == size) {
+                match = it;
+                break;
+            }
+        }
+    if (match == order_.end()) return;
+    total_ -= match->size;
+    order_.erase(match);
+}
+
 void BackgroundDecoder::forget(int frame) {
     std::lock_guard lock(mutex_);
     failed_.erase(frame);
@@ -134,18 +169,35 @@ int BackgroundDecoder::nextToDecode(std::unique_lock<std::mutex>& lock) {
     return found;
 }
 
+// How late the walk from the wanted frame reaches `frame`: the wanted frame, the frames behind
+// it nearest first, then forwards. Frames it does not reach come last.
+std::size_t BackgroundDecoder::walkRank(int frame) const {
+    if (frame >= wanted_)
+        return frame == wanted_ ? 0 : std::size_t(stepsBack_) + std::size_t(frame - wanted_);
+    if (wanted_ - frame <= stepsBack_) return std::size_t(wanted_ - frame);
+    return std::numeric_limits<std::size_t>::max();
+}
+
 bool BackgroundDecoder::makeRoom(int frame, std::unique_lock<std::mutex>& lock) {
-    if (total_ <= budget_) return true;
-    // When the frame being shown is among the oldest few, everything newer is needed more than
-    // what we would decode: stop prefetching instead of evicting it.
-    std::size_t looked = 0;
-    for (std::size_t i = 0; i < order_.size() && i < kOldestLooked && looked <= budget_ / 8; ++i) {
-        if (order_[i].frame == wanted_) return false;
-        looked += order_[i].size;
-    }
-    while (total_ > budget_ && !order_.empty()) {
-        auto victim = std::find_if(order_.begin(), order_.end(),
-                                   [&](const Entry& e) { return e.frame != frame && e.frame != wanted_; });
+    const int wanted = wanted_;
+    const std::size_t rank = walkRank(frame);
+    std::size_t budget = 0;
+    while (true) {
+        if (stop_ || pause_ || wanted_ != wanted) return false;
+        lock.unlock();
+        const std::size_t used = source_.decodedPixels();
+        budget = source_.budgetPixels();
+        lock.lock();
+        if (used + lastSize_ <= budget) return true;
+        // Our own prefetch that the walk reaches last goes first (the oldest of equals); one it
+        // reaches before `frame` never goes for it.
+        auto victim = order_.end();
+        std::size_t victimRank = rank;
+        for (auto it = order_.begin(); it != order_.end(); ++it)
+            if (const std::size_t r = walkRank(it->frame); r > victimRank) {
+                victim = it;
+                victimRank = r;
+            }
         if (victim == order_.end()) break;
         const int f = victim->frame;
         total_ -= victim->size;
@@ -154,7 +206,16 @@ bool BackgroundDecoder::makeRoom(int frame, std::unique_lock<std::mutex>& lock) 
         source_.evict(f);
         lock.lock();
     }
-    return true;
+    // Nothing of ours left to give up: the source will drop its least recently used chunks (what
+    // the editor painted before) for the new one. That holds only while our nearer prefetches and
+    // the shown frame fit beside it; otherwise decoding would drop a chunk the walk comes back
+    // for, so prefetching stops until the wanted frame changes.
+    const bool ownsWanted =
+        std::any_of(order_.begin(), order_.end(), [&](const Entry& e) { return e.frame == wanted; });
+    lock.unlock();
+    const std::size_t shown = ownsWanted ? 0 : source_.decodedSize(wanted);
+    lock.lock();
+    return total_ + shown + lastSize_ <= budget;
 }
 
 void BackgroundDecoder::run() {
@@ -169,12 +230,18 @@ void BackgroundDecoder::run() {
         }
         const int frame = nextToDecode(lock);
         if (frame >= 0 && !stop_ && !pause_ && makeRoom(frame, lock)) {
+            decoding_ = frame;
+            decodingDropped_ = false;
             lock.unlock();
             const std::size_t size = source_.decode(frame);
             lock.lock();
+            decoding_ = -1;
             if (size > 0) {
-                order_.push_back({frame, size});
-                total_ += size;
+                lastSize_ = size;
+                if (!decodingDropped_) {
+                    order_.push_back({frame, size});
+                    total_ += size;
+                }
             } else {
                 failed_.insert(frame);
             }

@@ -4,14 +4,19 @@
 // touching frames); the editor tells it when the wanted frame changes.
 //
 // It sees frames only through PrefetchSource, which the project side implements over its frame
-// list and per-frame caches (each with its own lock).
+// list and its cache of decoded chunks. The source owns the chunks and the one budget of decoded
+// pixels; the decoder chooses which of its own prefetches to give up and learns of every chunk
+// the source drops by itself, so its count never holds a chunk that is gone.
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <unordered_set>
+#include <vector>
 
 namespace tavlo::project {
 
@@ -21,16 +26,33 @@ public:
     virtual int frameCount() const = 0;
     virtual bool located(int frame) const = 0; // its chunk is known
     virtual bool decoded(int frame) const = 0;
+    // Decoded size in pixels plus one (the measure of decode), 0 when not decoded.
+    virtual std::size_t decodedSize(int frame) const = 0;
     // Decodes the frame into its cache; returns the decoded size in pixels plus one, 0 on failure.
     virtual std::size_t decode(int frame) = 0;
+    // Drops a frame's chunk at the decoder's request (no eviction call follows).
     virtual void evict(int frame) = 0;
+
+    // The budget, width × height × 40 pixels of the project's frames, and what is held now,
+    // decoded by anyone, in the measure of decode. Never above the budget.
+    virtual std::size_t budgetPixels() const = 0;
+    virtual std::size_t decodedPixels() const = 0;
+    // Told of each chunk that decode() returned and that the source dropped by itself (to stay in
+    // budget), with the frame number decode() was asked for and the size it returned;
+    // kEveryFrame when it dropped them all. Called with the source's lock held: the listener
+    // must not call back into the source. An empty function removes it.
+    static constexpr int kEveryFrame = -1;
+    using EvictionListener = std::function<void(int frame, std::size_t size)>;
+    virtual void setEvictionListener(EvictionListener listener) = 0;
 };
 
 class BackgroundDecoder {
 public:
-    // budgetPixels: the most decoded pixels kept, width × height × 40 for the project's frames.
-    BackgroundDecoder(PrefetchSource& source, std::size_t budgetPixels);
+    // Listens to the source's evictions from here on; `source` must outlive the decoder.
+    explicit BackgroundDecoder(PrefetchSource& source);
     ~BackgroundDecoder(); // stops
+    BackgroundDecoder(const BackgroundDecoder&) = delete;
+    BackgroundDecoder& operator=(const BackgroundDecoder&) = delete;
 
     void start();
     void stop();
@@ -47,8 +69,10 @@ public:
 
     // Waits for the next frame decoded after this call (the prefetch-done event).
     bool waitDecoded(std::chrono::milliseconds timeout);
-    // Decoded pixels (plus one per frame) that the decoder holds the caches to.
+    // Decoded pixels (plus one per frame) of the chunks the decoder prefetched that the source
+    // still holds, and those frames, oldest first.
     std::size_t cachedPixels() const;
+    std::vector<int> cachedFrames() const;
     // Forget a frame that the caller evicted or re-decoded itself (project closed, frame edited).
     void forget(int frame);
     void clear();
@@ -57,6 +81,8 @@ private:
     void run();
     int nextToDecode(std::unique_lock<std::mutex>& lock);
     bool makeRoom(int frame, std::unique_lock<std::mutex>& lock);
+    std::size_t walkRank(int frame) const;
+    void evicted(int frame, std::size_t size);
 
     struct Entry {
         int frame;
@@ -64,7 +90,6 @@ private:
     };
 
     PrefetchSource& source_;
-    const std::size_t budget_;
 
     mutable std::mutex mutex_;
     std::condition_variable event_;     // prefetch event and state changes
@@ -81,6 +106,9 @@ private:
     std::deque<Entry> order_;        // decoded frames, oldest first
     std::unordered_set<int> failed_; // not tried again until forgotten
     std::size_t total_ = 0;
+    int decoding_ = -1;            // the frame being decoded, not yet noted
+    bool decodingDropped_ = false; // ... and dropped by the source before we noted it
+    std::size_t lastSize_ = 1;     // of the last decode: the room the next one is expected to need
     std::thread thread_;
 };
 
