@@ -61,6 +61,8 @@ public:
     // when a frame passed plays a sound file (the one-time sound warning).
     bool toggleRangeMarking();
     bool rangeMarking() const { return range_.active(); }
+    // After a range was marked: its first frame newly marked deleted that plays a sound file.
+    const project::FrameNode* rangeSoundFrame() const { return range_.soundFrame(); }
     // Pushes an edit made elsewhere (canvas drags, image edits) under `name`.
     void pushFrameEdit(const std::string& name, FrameEditUndo undo);
     // The same for a change of a frame's image edit; true when the frame changed.

@@ -748,7 +748,9 @@ void EditWindow::runCommand(Command id) {
         if (f) onDeletedToggled(!f->frame.deleted);
         return;
     case Command::RangeMark:
-        if (session_->toggleRangeMarking() && f) soundWarning(*f);
+        // The warning names the sound file met in the range, wherever the range ends.
+        if (session_->toggleRangeMarking())
+            if (const project::FrameNode* sound = session_->rangeSoundFrame()) soundWarning(*sound);
         if (!session_->rangeMarking()) session_->markChanged();
         refresh();
         return;

@@ -1,5 +1,6 @@
 #include "app/gui/progress_model.h"
 #include "app/gui/qt_prompts.h"
+#include "tests/app/gui/test_application.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -20,13 +21,7 @@ namespace tavlo::gui {
 namespace {
 
 QApplication& app() {
-    static int argc = 1;
-    static char name[] = "tavlo-test";
-    static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Never destroyed: tearing Qt down in the exit handlers crashes, and the process ends anyway.
-    static QApplication* a = new QApplication(argc, argv);
-    return *a;
+    return test::testApplication();
 }
 
 // Presses `button` on whatever message box comes up next.
