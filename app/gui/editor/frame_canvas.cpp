@@ -186,6 +186,9 @@ QImage FrameCanvas::plainPicture() {
 
 void FrameCanvas::mousePressEvent(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton) return;
+    // A press while a drag is still open means its release was lost (a grab elsewhere): that drag
+    // ends here, so its undo record is kept.
+    if (drag_) finishDrag();
     if (hooks_.busy && hooks_.busy()) {
         QApplication::beep();
         return;

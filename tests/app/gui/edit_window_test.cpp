@@ -276,6 +276,21 @@ TEST_F(EditorWidgets, CanvasDragsMoveWithinLimitsAndUndoAsOne) {
     }
 }
 
+TEST_F(EditorWidgets, ADragWhoseReleaseWasLostStillUndoes) {
+    open();
+    mouse(QEvent::MouseButtonPress, {22, 17});
+    mouse(QEvent::MouseMove, {32, 27}); // pointer at (30, 25); the release never comes
+    mouse(QEvent::MouseButtonPress, {32, 27});
+    mouse(QEvent::MouseMove, {42, 27});
+    mouse(QEvent::MouseButtonRelease, {42, 27});
+    EXPECT_EQ(frame(1).pointerX, 40);
+    ASSERT_TRUE(session().undo());
+    EXPECT_EQ(frame(1).pointerX, 30);
+    ASSERT_TRUE(session().undo());
+    EXPECT_EQ(dragFields(frame(1))[0], 20) << "the first drag has an undo of its own";
+    EXPECT_EQ(frame(1).pointerY, 15);
+}
+
 TEST_F(EditorWidgets, APressThatMovesNothingLeavesNoUndo) {
     open();
     drag({22, 17}, {{22, 17}});
