@@ -141,6 +141,8 @@ void EditSession::recordEdit(project::FrameNode& f) {
 
 void EditSession::afterListChange() {
     store().forgetPictures();
+    // The decoder counts frames by their place in the list, which just changed.
+    opened_.decoder().clear();
     updateStartTimes(project(), settings_.playbackSpeed);
     markChanged();
 }

@@ -631,7 +631,7 @@ void RecorderWindow::editorClosed(bool restart) {
     prompts_.setParent(this);
     app_.saveSettings();
     if (restart && restartProgram()) {
-        QApplication::quit();
+        QCoreApplication::exit(0);
         return;
     }
     if (restart) { // starting anew failed: the recorder of this run takes over
@@ -639,7 +639,7 @@ void RecorderWindow::editorClosed(bool restart) {
         show();
         return;
     }
-    QApplication::quit();
+    QCoreApplication::exit(0);
 }
 
 void RecorderWindow::closeEvent(QCloseEvent* e) {

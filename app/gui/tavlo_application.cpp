@@ -41,7 +41,8 @@ void TavloApplication::watchQuitSignals() {
     connect(notifier, &QSocketNotifier::activated, this, [] {
         char b;
         [[maybe_unused]] const ssize_t n = read(quitPipe[0], &b, 1);
-        QApplication::quit();
+        // exit, not quit: quit asks every window first, and the editor's windows only hide.
+        QCoreApplication::exit(0);
     });
     struct sigaction sa {};
     sa.sa_handler = onQuitSignal;

@@ -155,6 +155,10 @@ EditWindow::EditWindow(Application& app, QtPrompts& prompts, project::OpenProjec
 EditWindow::~EditWindow() {
     stopPreview(false);
     stopCreating();
+    // The widgets outlive the session (the base class destroys them last): closing them must not
+    // call back into it, as a focused time box would on losing the focus.
+    for (QObject* child : findChildren<QObject*>()) child->disconnect(this);
+    hide();
     delete canvas_;
 }
 

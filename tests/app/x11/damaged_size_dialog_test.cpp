@@ -72,8 +72,9 @@ TEST(DamagedSizeDialog, TheProgramAsksBeforeTheProjectOpens) {
         "xdotool search --onlyvisible --name '^" + dialog +
         "$' windowfocus %1 type 640 && xdotool key Tab ctrl+a && xdotool type 400 && xdotool key Return");
     EXPECT_TRUE(waitFor([&] { return !shown(dialog); })) << "the dialog stayed";
-    // The project is open: the program says what it holds.
-    EXPECT_TRUE(waitFor([&] { return shown("Tavlo"); })) << "the project did not open";
+    // The project is open in the editor, at the size given.
+    EXPECT_TRUE(waitFor([&] { return shown("fixture - Tavlo"); })) << "the project did not open";
+    EXPECT_TRUE(shown("fixture Tavlo 帧 # 1"));
     kill(pid, SIGTERM);
     waitpid(pid, nullptr, 0);
 }

@@ -1,6 +1,6 @@
-// Opening a project from the command line, as a user does: the recorder window holds the file it
-// opened, so a second session asks before opening it too; a damaged project leaves its
-// ".keyframes" side file when the program ends.
+// Opening a project from the command line, as a user does: the editor holds the file it opened,
+// so a second session asks before opening it too; a damaged project leaves its ".keyframes" side
+// file when the program ends (here by SIGTERM, as at logout).
 #include "project/offset_table.h"
 #include "project/project_file.h"
 #include "tests/project/project_fixture.h"
@@ -44,6 +44,8 @@ public:
             waitpid(pid_, nullptr, 0);
         }
     }
+    // Asks the program to end, as the session manager does at logout.
+    void terminate() { kill(pid_, SIGTERM); }
     // Whether the program ended by itself within the time.
     bool ended(int ms = 8000) {
         return waitFor(
@@ -69,6 +71,8 @@ protected:
         project::Project p;
         path = test::savedRecording(home.path("work"), p, 4, false);
         ASSERT_FALSE(path.empty());
+        editorTitle = path.substr(path.rfind('/') + 1);
+        editorTitle = editorTitle.substr(0, editorTitle.rfind('.')) + " - Tavlo";
     }
     // The visible windows whose title is exactly `title`, by id.
     std::set<std::string> windows(const std::string& title) {
@@ -106,27 +110,25 @@ protected:
     test::TempHome home;
     test::XvfbDisplay display{1024, 700};
     std::string path;
+    std::string editorTitle; // the edit window of the project: "name - Tavlo"
 };
 
 TEST_F(OpenProjectGui, ASecondSessionAsksBeforeOpeningAHeldProjectAndNoLeavesItClosed) {
     Session first(path);
-    // The first session opens the project and says what it holds; its message stays up.
-    const std::string held = newWindow("Tavlo");
-    ASSERT_FALSE(held.empty()) << "the first session showed nothing";
+    // The first session opens the project in the editor.
+    const std::string held = newWindow(editorTitle);
+    ASSERT_FALSE(held.empty()) << "the first session opened no editor";
 
+    // The editor gave the hot keys back, so the second session goes straight to its question.
     Session second(path);
-    // The hot keys are the first session's: the second one says so first.
-    const std::string warning = newWindow("Tavlo Warning");
-    ASSERT_FALSE(warning.empty()) << "the second session did not warn about its hot keys";
-    type(warning, "Return");
-    const std::string question = newWindow("Tavlo", {held});
+    const std::string question = newWindow("Tavlo");
     ASSERT_FALSE(question.empty()) << "the second session did not ask";
     shot("open_project_in_use");
     type(question, "n"); // "No"
     ASSERT_TRUE(waitFor([&] { return !windows("Tavlo").count(question); })) << "the question stayed";
-    // No: the second session's recorder window stays and opens nothing (no word on the frames).
+    // No: the second session's recorder window stays and opens nothing.
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    EXPECT_EQ(windows("Tavlo"), std::set<std::string>{held}) << "the second session opened the held project";
+    EXPECT_EQ(windows(editorTitle), std::set<std::string>{held}) << "the second session opened the held project";
     EXPECT_FALSE(newWindow("Tavlo Studio.*").empty());
 }
 
@@ -141,14 +143,9 @@ TEST_F(OpenProjectGui, ADamagedProjectLeavesItsKeyframesFileWhenTheProgramEnds) 
     const std::string side = project::keyframesPath(path);
     ASSERT_NE(access(side.c_str(), F_OK), 0);
     Session session(path);
-    const std::string opened = newWindow("Tavlo");
-    ASSERT_FALSE(opened.empty()) << "the damaged project was not opened";
-    type(opened, "Return");
-    ASSERT_TRUE(waitFor([&] { return windows("Tavlo").empty(); }));
-    const std::string recorder = newWindow("Tavlo - F1 help");
-    ASSERT_FALSE(recorder.empty());
-    type(recorder, "Escape");
-    ASSERT_TRUE(session.ended()) << "Escape did not end the program";
+    ASSERT_FALSE(newWindow(editorTitle).empty()) << "the damaged project was not opened";
+    session.terminate();
+    ASSERT_TRUE(session.ended()) << "SIGTERM did not end the program";
     ASSERT_EQ(access(side.c_str(), F_OK), 0) << "no side file";
     // The side file gives the frame size and which frames are key images.
     const auto text = readWholeFile(side);

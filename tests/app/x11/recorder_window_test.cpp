@@ -1,5 +1,5 @@
 // The recorder window as a user drives it: the Pause key starts a recording, Ctrl+Delete stops
-// it, Enter keeps it in the finish dialog, the save dialog takes a name, Escape closes.
+// it, Enter keeps it in the finish dialog, the save dialog takes a name, and the editor opens on it.
 #include "project/project_file.h"
 #include "tests/support/recording_prompts.h"
 #include "tests/support/temp_home.h"
@@ -73,7 +73,10 @@ TEST(RecorderWindow, PauseKeyRecordsCtrlDeleteStopsAndTheRecordingIsKept) {
         saved = waitFor([&] { return access(out.c_str(), F_OK) == 0; }, 1500);
     }
     ASSERT_TRUE(saved) << "nothing saved";
-    ASSERT_TRUE(waitFor([&] { return windowShown("Tavlo Studio"); })) << "the window did not come back";
+    // The kept recording opens in the editor at its first frame, with the one-time tip.
+    ASSERT_TRUE(waitFor([&] { return windowShown("kept - Tavlo"); })) << "the editor did not open";
+    EXPECT_TRUE(waitFor([&] { return windowShown("Creating your demo..."); })) << "no tip";
+    EXPECT_TRUE(windowShown("kept Tavlo 帧 # 1"));
 
     test::RecordingPrompts ui;
     project::Project p;

@@ -1,0 +1,207 @@
+// The editor as a user drives it with keys: a project from the command line opens in the edit
+// window and the canvas; arrows, Ctrl+→, Del, Ctrl+B and a typed display time change it; Ctrl+S
+// saves; the file read by another program agrees, and a second opening finds the changes. The
+// canvas at 100 % shows what `tavlo frame --canvas` writes; Ctrl+D makes the movie.
+#include "core/file_util.h"
+#include "project/project_file.h"
+#include "tests/project/project_fixture.h"
+#include "tests/support/recording_prompts.h"
+#include "tests/support/temp_home.h"
+#include "tests/support/xvfb.h"
+
+#include <chrono>
+#include <csignal>
+#include <functional>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace tavlo {
+namespace {
+
+bool waitFor(const std::function<bool()>& condition, int ms = 10000) {
+    for (int waited = 0; waited < ms; waited += 100) {
+        if (condition()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+}
+
+class EditorSession {
+public:
+    explicit EditorSession(const std::string& project) {
+        pid_ = fork();
+        if (pid_ == 0) {
+            execl(TAVLO_BINARY, TAVLO_BINARY, project.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+    }
+    ~EditorSession() { end(); }
+    // SIGTERM, as at logout; true when the program ended in order (exit status 0).
+    bool end() {
+        if (pid_ <= 0) return true;
+        kill(pid_, SIGTERM);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+
+private:
+    pid_t pid_ = -1;
+};
+
+class EditWindowGui : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(display.ok());
+        mkdir(home.path("run").c_str(), 0700);
+        setenv("XDG_RUNTIME_DIR", home.path("run").c_str(), 1);
+        mkdir(home.path("work").c_str(), 0755);
+        project::Project p;
+        path = test::savedRecording(home.path("work"), p, 12, false, 320, 240);
+        ASSERT_FALSE(path.empty());
+        name = path.substr(path.rfind('/') + 1);
+        name = name.substr(0, name.rfind('.'));
+    }
+    std::string output(const std::string& command) {
+        const std::string out = home.path("out.txt");
+        display.run(command + " >" + out + " 2>/dev/null");
+        return readWholeFile(out).value_or("");
+    }
+    std::string window(const std::string& title) {
+        std::string id;
+        waitFor([&] {
+            std::istringstream lines(output("xdotool search --onlyvisible --name '^" + title + "$'"));
+            std::getline(lines, id);
+            return !id.empty();
+        });
+        return id;
+    }
+    bool shown(const std::string& title) {
+        return !output("xdotool search --onlyvisible --name '^" + title + "$'").empty();
+    }
+    void keys(const std::string& win, const std::string& keys) {
+        display.run("xdotool windowfocus --sync " + win + " 2>/dev/null");
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        std::istringstream list(keys);
+        for (std::string k; list >> k;) {
+            display.run("xdotool key " + k);
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        }
+    }
+    std::string canvasTitle(int number) { return name + " Tavlo 帧 # " + std::to_string(number); }
+    void shot(const std::string& file) {
+        mkdir(TAVLO_ARTIFACTS, 0755);
+        display.run("ffmpeg -loglevel error -y -f x11grab -video_size 1024x700 -i " + display.display() +
+                    " -frames:v 1 " TAVLO_ARTIFACTS "/" + file + ".png");
+    }
+    nlohmann::json frames() {
+        return nlohmann::json::parse(output(std::string(TAVLO_BINARY) + " info --frames " + path))["frames"];
+    }
+    // The edit window sits beside the canvas (no window manager places them).
+    std::string openEditor(EditorSession&) {
+        const std::string win = window(name + " - Tavlo");
+        if (!win.empty()) display.run("xdotool windowmove --sync " + win + " 400 0");
+        return win;
+    }
+
+    test::TempHome home;
+    test::XvfbDisplay display{1024, 700};
+    std::string path, name;
+};
+
+TEST_F(EditWindowGui, KeysEditTheFramesAndSaveKeepsThem) {
+    {
+        EditorSession session(path);
+        const std::string win = openEditor(session);
+        ASSERT_FALSE(win.empty()) << "no edit window";
+        ASSERT_TRUE(shown(canvasTitle(1)));
+        keys(win, "Right Right");
+        ASSERT_TRUE(waitFor([&] { return shown(canvasTitle(3)); })) << "→ did not step";
+        // Del marks frame 3; Ctrl+B from there to frame 5 spreads the mark (both ends).
+        keys(win, "Delete ctrl+b Right Right ctrl+b");
+        ASSERT_TRUE(waitFor([&] { return shown(canvasTitle(5)); }));
+        // Nothing is edited after frame 5: Ctrl+→ goes to the last frame.
+        keys(win, "ctrl+Right");
+        ASSERT_TRUE(waitFor([&] { return shown(canvasTitle(12)); })) << "Ctrl+→ did not search to the end";
+        // A typed display time on frame 12, then Ctrl+S.
+        keys(win, "alt+p space"); // preview starts, and Space stops it where it began
+        ASSERT_TRUE(waitFor([&] { return shown(canvasTitle(12)); })) << "preview did not return to its start";
+        keys(win, "Home End");
+        // The display-time box, where the window lays it out.
+        display.run("xdotool mousemove --window " + win + " 130 282 click --repeat 3 1");
+        display.run("xdotool type 250");
+        display.run("xdotool key Return");
+        shot("editor_keys");
+        keys(win, "ctrl+s");
+        ASSERT_TRUE(waitFor([&] {
+            const auto f = frames();
+            return f.size() == 12 && f[11]["displayTime"] == 250;
+        })) << "the save did not reach the file";
+        const auto f = frames();
+        for (int i = 0; i < 12; ++i)
+            EXPECT_EQ(f[std::size_t(i)]["deleted"], i >= 2 && i <= 4) << "frame " << i + 1;
+        EXPECT_TRUE(f[11]["displayTimeSet"]);
+        EXPECT_FALSE(f[11]["quickMarks"].empty()) << "the recent edit was not kept";
+        EXPECT_TRUE(session.end()) << "SIGTERM did not end the program in order";
+    }
+    // Opened again: the recent edits came back with the file (Ctrl+Shift+← goes to one of them).
+    EditorSession again(path);
+    const std::string win = openEditor(again);
+    ASSERT_FALSE(win.empty());
+    keys(win, "ctrl+shift+Left");
+    EXPECT_TRUE(waitFor([&] {
+        for (int n : {3, 4, 5, 12})
+            if (shown(canvasTitle(n))) return true;
+        return false;
+    })) << "no recent edit after reopening";
+}
+
+TEST_F(EditWindowGui, TheCanvasAtFullSizeShowsWhatTavloFrameWrites) {
+    EditorSession session(path);
+    const std::string win = openEditor(session);
+    ASSERT_FALSE(win.empty());
+    keys(win, "Right Right Right");
+    ASSERT_TRUE(waitFor([&] { return shown(canvasTitle(4)); }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    shot("editor_canvas");
+    const std::string grabbed = home.path("grabbed.rgb"), written = home.path("written.png"),
+                      expected = home.path("expected.rgb");
+    // The canvas is the window at the screen's corner, 320 × 240 at 100 %.
+    ASSERT_EQ(display.run("ffmpeg -loglevel error -y -f x11grab -video_size 320x240 -i " + display.display() +
+                          "+0,0 -frames:v 1 -f rawvideo -pix_fmt rgb24 " + grabbed),
+              0);
+    ASSERT_EQ(display.run(std::string(TAVLO_BINARY) + " frame " + path + " 4 -o " + written + " --canvas"), 0);
+    ASSERT_EQ(display.run("ffmpeg -loglevel error -y -i " + written + " -f rawvideo -pix_fmt rgb24 " + expected), 0);
+    const auto a = readWholeFile(grabbed), b = readWholeFile(expected);
+    ASSERT_TRUE(a && b);
+    ASSERT_EQ(a->size(), b->size());
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < a->size(); ++i) differing += (*a)[i] != (*b)[i];
+    EXPECT_EQ(differing, 0u) << "the canvas differs from tavlo frame --canvas";
+}
+
+TEST_F(EditWindowGui, CtrlDMakesTheMovieOfTheEditedFramesBesideTheProject) {
+    EditorSession session(path);
+    const std::string win = openEditor(session);
+    ASSERT_FALSE(win.empty());
+    keys(win, "Right Delete ctrl+d");
+    const std::string movie = path.substr(0, path.rfind('.')) + ".swf";
+    ASSERT_TRUE(waitFor([&] { return access(movie.c_str(), F_OK) == 0; }, 30000)) << "no movie";
+    // The tip after a creation says how to see it.
+    ASSERT_TRUE(waitFor([&] { return shown("Viewing your demo..."); }, 30000));
+    shot("editor_created");
+    // A parser nobody here wrote reads the movie whole.
+    std::string checker = __FILE__;
+    checker = checker.substr(0, checker.rfind("/app/x11/")) + "/e2e/check_swf.py";
+    EXPECT_EQ(display.run("/usr/bin/python3 '" + checker + "' '" + movie + "'"), 0);
+    EXPECT_TRUE(session.end());
+}
+
+} // namespace
+} // namespace tavlo
