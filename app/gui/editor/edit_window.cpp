@@ -888,6 +888,8 @@ void EditWindow::creationEnded() {
     } else {
         struct stat st {};
         if (stat(built_.files.movie.c_str(), &st) == 0) exportedBytes_ = st.st_size;
+        session_->goTo(session_->currentIndex() + 1);
+        refresh(); // the window is usable again before the tip shows
         showTipOnce(app_.config(), "viewing", "Viewing your demo...",
                     "Click on the 'Show' button to view your demo. When publishing, use the created web page as a "
                     "template to ensure your demo is displayed at the correct size.",
