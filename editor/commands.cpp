@@ -66,6 +66,7 @@ const std::vector<CommandInfo> kTable = {
     {C::MarkDeleted, "将帧标记为已删除(&M)", "Del", true, true},
     {C::RangeMark, "删除起始范围(&D)", "Ctrl+B", true, true},
     {C::HideOverlays, "隐藏多个对象(&H)", "Alt+M", false, true},
+    {C::MousePath, "显示鼠标路径(&P)", "", false, true},
     {C::EditImage, "编辑(&E)", "Alt+E", true, true},
     {C::EditImageWith, "编辑以(&W)...", "", true, true},
     {C::ApplyEditThisFrame, "仅仅该帧(&O)", "", true, true},

@@ -22,7 +22,7 @@ enum class Command {
     GoToBookmark7, GoToBookmark8, GoToBookmark9,
     ShowCanvas, ShowStudio, SwitchPanel,
     // 帧
-    Preview, InsertDuplicate, HideDeleted, RemoveDeleted, MarkDeleted, RangeMark, HideOverlays,
+    Preview, InsertDuplicate, HideDeleted, RemoveDeleted, MarkDeleted, RangeMark, HideOverlays, MousePath,
     EditImage, EditImageWith, ApplyEditThisFrame, ApplyEditOnward, CopyFrame, PasteFrame, UndoImageEdit,
     MouseNone, MouseDown, MouseUp, MouseHide, MouseRestore, PreviousSound, NextSound,
     // 格式

@@ -484,6 +484,9 @@ void EditWindow::fillFrameMenu(QMenu& m, bool fromMenuBar) {
     QAction* hide = add("隐藏多个对象\tAlt+M(&H)", Command::HideOverlays);
     hide->setCheckable(true);
     hide->setChecked(canvas_->options().hideOtherOverlays);
+    QAction* path = add("显示鼠标路径(&P)", Command::MousePath);
+    path->setCheckable(true);
+    path->setChecked(canvas_->options().showMousePath);
     m.addSeparator();
     add("编辑\tAlt+E(&E)", Command::EditImage);
     add("编辑以(&W)...", Command::EditImageWith);
@@ -758,6 +761,10 @@ void EditWindow::runCommand(Command id) {
         if (!session_->rangeMarking()) session_->markChanged();
         refresh();
         return;
+    case Command::MousePath:
+        canvas_->options().showMousePath = !canvas_->options().showMousePath;
+        canvas_->showFrame();
+        return;
     case Command::HideOverlays:
         canvas_->options().hideOtherOverlays = !canvas_->options().hideOtherOverlays;
         canvas_->showFrame();
@@ -904,9 +911,11 @@ void EditWindow::stopCreating() {
     cancelCreation_ = true;
     worker_->join();
     worker_.reset();
+    // Ended from outside (quit, logout): nothing half made stays, not even the note that it was cancelled.
     using O = movie::BuildResult::Outcome;
     if (built_.outcome != O::Written && built_.outcome != O::Truncated) {
-        for (const std::string* f : {&built_.files.movie, &built_.files.mainMovie, &built_.files.fullScreen})
+        for (const std::string* f :
+             {&built_.files.movie, &built_.files.mainMovie, &built_.files.fullScreen, &built_.files.info})
             if (!f->empty()) unlink(f->c_str());
     }
 }

@@ -203,5 +203,28 @@ TEST_F(EditWindowGui, CtrlDMakesTheMovieOfTheEditedFramesBesideTheProject) {
     EXPECT_TRUE(session.end());
 }
 
+TEST_F(EditWindowGui, EndingTheProgramWhileAMovieIsMadeLeavesNoPartOfIt) {
+    project::Project p;
+    mkdir(home.path("long").c_str(), 0755);
+    const std::string longPath = test::savedRecording(home.path("long"), p, 600, false, 800, 600);
+    ASSERT_FALSE(longPath.empty());
+    const std::string base = longPath.substr(0, longPath.rfind('.'));
+    EditorSession session(longPath);
+    const std::string win = window("fixture - Tavlo");
+    ASSERT_FALSE(win.empty());
+    keys(win, "ctrl+d");
+    EXPECT_TRUE(session.end()) << "SIGTERM did not end the program in order";
+    // Either the build was cancelled and took its files with it, or it had finished: no movie is
+    // ever left half written.
+    std::string checker = __FILE__;
+    checker = checker.substr(0, checker.rfind("/app/x11/")) + "/e2e/check_swf.py";
+    if (access((base + ".swf").c_str(), F_OK) == 0) {
+        EXPECT_EQ(display.run("/usr/bin/python3 '" + checker + "' '" + base + ".swf'"), 0) << "a partial movie";
+    } else {
+        for (const char* ext : {".txt", "_main.swf", "_fullscreen.swf"})
+            EXPECT_NE(access((base + ext).c_str(), F_OK), 0) << base + ext << " was left behind";
+    }
+}
+
 } // namespace
 } // namespace tavlo
