@@ -294,51 +294,43 @@ void EditWindow::buildMenus() {
     };
     addLive("文件", [this](QMenu& m) { fillFileMenu(m); });
     addLive("文本", [this](QMenu& m) {
-        // The bubble text editor brings its own menu; until then undo, redo and spelling.
-        auto add = [&](Command c) {
-            const auto& info = editor::commandInfo(c);
-            QString text = QString::fromUtf8(info.menuText);
-            if (c == Command::Undo && session_->undoStack().canUndo()) text = q(session_->undoStack().undoText());
-            if (c == Command::Redo && session_->undoStack().canRedo()) text = q(session_->undoStack().redoText());
-            if (*info.keys) text += "\t" + QString::fromUtf8(info.keys);
-            QAction* a = m.addAction(text);
-            a->setEnabled(info.available && !creating() &&
-                          (c != Command::Undo || session_->undoStack().canUndo()) &&
-                          (c != Command::Redo || session_->undoStack().canRedo()));
-            connect(a, &QAction::triggered, this, [this, c] { runCommand(c); });
-        };
-        add(Command::Undo);
-        add(Command::Redo);
+        // The bubble text editor brings its own menu; until then undo, redo and spelling, the undo
+        // items named after what they replay ("撤销 %s", "恢复 %s").
+        const editor::UndoStack& undo = session_->undoStack();
+        QAction* u = addCommand(m, Command::Undo);
+        u->setText(q(undo.undoText()));
+        u->setEnabled(u->isEnabled() && undo.canUndo());
+        QAction* r = addCommand(m, Command::Redo);
+        r->setText(q(undo.redoText()));
+        r->setEnabled(r->isEnabled() && undo.canRedo());
         m.addSeparator();
         for (Command c : {Command::Font, Command::WordWrap, Command::AlignLeft, Command::AlignCentre,
                           Command::AlignRight, Command::Speech, Command::SpellCheck})
-            add(c);
+            addCommand(m, c);
     });
     addLive("查看", [this](QMenu& m) { fillViewMenu(m); });
     addLive("帧", [this](QMenu& m) { fillFrameMenu(m, true); });
     addLive("格式", [this](QMenu& m) {
         for (Command c : {Command::Style, Command::Hotspot, Command::Chapter, Command::PreviousChapter,
-                          Command::NextChapter, Command::ChapterSettings}) {
-            const auto& info = editor::commandInfo(c);
-            QString text = QString::fromUtf8(info.menuText);
-            if (*info.keys) text += "\t" + QString::fromUtf8(info.keys);
-            QAction* a = m.addAction(text);
-            a->setEnabled(info.available && !creating());
-            connect(a, &QAction::triggered, this, [this, c] { runCommand(c); });
-        }
+                          Command::NextChapter, Command::ChapterSettings})
+            addCommand(m, c);
     });
     addLive("创建", [this](QMenu& m) { fillCreateMenu(m); });
     addLive("帮助", [this](QMenu& m) {
         for (Command c : {Command::HelpContents, Command::ContextHelp, Command::AdvancedOptions,
-                          Command::CustomiseStudio}) {
-            const auto& info = editor::commandInfo(c);
-            QString text = QString::fromUtf8(info.menuText);
-            if (*info.keys) text += "\t" + QString::fromUtf8(info.keys);
-            QAction* a = m.addAction(text);
-            a->setEnabled(info.available);
-            connect(a, &QAction::triggered, this, [this, c] { runCommand(c); });
-        }
+                          Command::CustomiseStudio})
+            addCommand(m, c, true);
     });
+}
+
+QAction* EditWindow::addCommand(QMenu& m, Command c, bool evenWhileCreating) {
+    const editor::CommandInfo& info = editor::commandInfo(c);
+    QString text = QString::fromUtf8(info.menuText);
+    if (*info.keys) text += "\t" + QString::fromUtf8(info.keys);
+    QAction* a = m.addAction(text);
+    a->setEnabled(info.available && (evenWhileCreating || !creating()));
+    connect(a, &QAction::triggered, this, [this, c] { runCommand(c); });
+    return a;
 }
 
 void EditWindow::installShortcuts(QWidget* window) {
@@ -352,14 +344,7 @@ void EditWindow::installShortcuts(QWidget* window) {
 }
 
 void EditWindow::fillFileMenu(QMenu& m) {
-    auto add = [&](Command c) {
-        const auto& info = editor::commandInfo(c);
-        QString text = QString::fromUtf8(info.menuText);
-        if (*info.keys) text += "\t" + QString::fromUtf8(info.keys);
-        QAction* a = m.addAction(text);
-        a->setEnabled(info.available && !creating());
-        connect(a, &QAction::triggered, this, [this, c] { runCommand(c); });
-    };
+    auto add = [&](Command c) { addCommand(m, c); };
     for (Command c : {Command::New, Command::Open, Command::Close}) add(c);
     m.addSeparator();
     add(Command::AddToProject);

@@ -18,6 +18,7 @@
 #include <memory>
 #include <thread>
 
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -65,6 +66,8 @@ private:
     void buildControls();
     void buildMenus();
     void installShortcuts(QWidget* window);
+    // A menu item for a command: its text and keys from the table, enabled when this build has it.
+    QAction* addCommand(QMenu& menu, editor::Command c, bool evenWhileCreating = false);
     void refresh();
     void refreshTitles();
     void fillViewMenu(QMenu& menu);

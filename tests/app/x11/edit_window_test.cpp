@@ -7,6 +7,7 @@
 #include "tests/project/project_fixture.h"
 #include "tests/support/recording_prompts.h"
 #include "tests/support/temp_home.h"
+#include "tests/app/x11/gui_session.h"
 #include "tests/support/xvfb.h"
 
 #include <chrono>
@@ -23,37 +24,8 @@
 namespace tavlo {
 namespace {
 
-bool waitFor(const std::function<bool()>& condition, int ms = 10000) {
-    for (int waited = 0; waited < ms; waited += 100) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
-}
-
-class EditorSession {
-public:
-    explicit EditorSession(const std::string& project) {
-        pid_ = fork();
-        if (pid_ == 0) {
-            execl(TAVLO_BINARY, TAVLO_BINARY, project.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-    }
-    ~EditorSession() { end(); }
-    // SIGTERM, as at logout; true when the program ended in order (exit status 0).
-    bool end() {
-        if (pid_ <= 0) return true;
-        kill(pid_, SIGTERM);
-        int status = 0;
-        waitpid(pid_, &status, 0);
-        pid_ = -1;
-        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    }
-
-private:
-    pid_t pid_ = -1;
-};
+using test::waitFor;
+using EditorSession = test::GuiSession;
 
 class EditWindowGui : public ::testing::Test {
 protected:

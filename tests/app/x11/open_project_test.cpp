@@ -5,6 +5,7 @@
 #include "project/project_file.h"
 #include "tests/project/project_fixture.h"
 #include "tests/support/temp_home.h"
+#include "tests/app/x11/gui_session.h"
 #include "tests/support/xvfb.h"
 
 #include <chrono>
@@ -21,45 +22,8 @@
 namespace tavlo {
 namespace {
 
-bool waitFor(const std::function<bool()>& condition, int ms = 8000) {
-    for (int waited = 0; waited < ms; waited += 100) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
-}
-
-class Session {
-public:
-    explicit Session(const std::string& project) {
-        pid_ = fork();
-        if (pid_ == 0) {
-            execl(TAVLO_BINARY, TAVLO_BINARY, project.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-    }
-    ~Session() {
-        if (pid_ > 0 && !ended_) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    // Asks the program to end, as the session manager does at logout.
-    void terminate() { kill(pid_, SIGTERM); }
-    // Whether the program ended by itself within the time.
-    bool ended(int ms = 8000) {
-        return waitFor(
-            [&] {
-                ended_ = ended_ || waitpid(pid_, nullptr, WNOHANG) == pid_;
-                return ended_;
-            },
-            ms);
-    }
-
-private:
-    pid_t pid_ = -1;
-    bool ended_ = false;
-};
+using test::waitFor;
+using Session = test::GuiSession;
 
 class OpenProjectGui : public ::testing::Test {
 protected:
