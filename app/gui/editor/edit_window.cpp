@@ -13,6 +13,7 @@
 #include "movie/frame_source.h"
 
 #include <QAbstractSlider>
+#include <algorithm>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -126,12 +127,7 @@ EditWindow::EditWindow(Application& app, QtPrompts& prompts, project::OpenProjec
         return showTipOnce(app_.config(), "canvas", "Tavlo 预览窗口", "\n此窗口右键访问更多编辑选项.     ", canvas_);
     };
     canvasHooks.busy = [this] { return creating(); };
-    canvasHooks.continuePreview = [this](int index) {
-        if (!preview_) return;
-        previewTimer_.stop();
-        preview_->resume(index);
-        previewTick();
-    };
+    canvasHooks.continuePreview = [this](int index) { continuePreview(index); };
     canvasHooks.resizedByHand = [this](int w, int h) {
         // The eleventh entry is the size set by hand.
         const QString text = q(editor::sizeEntryText({w, h}));
@@ -792,26 +788,52 @@ void EditWindow::runCommand(Command id) {
 void EditWindow::startPreview() {
     if (preview_ || !session_->current()) return;
     previewStart_ = session_->currentIndex();
+    // Deleted frames are not in the movie, so the preview passes them too: the clock runs over
+    // the kept frames only, and previewFrames_ maps its places back to the row.
+    const auto& frames = session_->project().frames();
+    previewFrames_.clear();
     std::vector<int> times;
-    for (const project::FrameNode* n : session_->project().frames()) times.push_back(n->frame.displayTime);
-    preview_ = std::make_unique<editor::PreviewScheduler>(previewClock_, previewStart_, times,
+    int start = -1;
+    for (int i = 0; i < int(frames.size()); ++i) {
+        if (frames[std::size_t(i)]->frame.deleted) continue;
+        if (start < 0 && i >= previewStart_) start = int(previewFrames_.size());
+        previewFrames_.push_back(i);
+        times.push_back(frames[std::size_t(i)]->frame.displayTime);
+    }
+    if (start < 0) {
+        QApplication::beep();
+        return;
+    }
+    preview_ = std::make_unique<editor::PreviewScheduler>(previewClock_, start, times,
                                                            session_->settings().playbackSpeed);
     canvas_->setPreviewing(true);
     refresh();
     previewTimer_.start(1);
 }
 
-void EditWindow::previewTick() {
+void EditWindow::continuePreview(int rowIndex) {
     if (!preview_) return;
-    const editor::PreviewStep step = preview_->next();
-    if (step.finished) {
+    // The first kept frame at or after the one asked for.
+    const auto at = std::lower_bound(previewFrames_.begin(), previewFrames_.end(), rowIndex);
+    if (at == previewFrames_.end()) {
         stopPreview(false);
         return;
     }
-    if (step.index != session_->currentIndex()) session_->goTo(step.index + 1);
-    if (step.redraw) {
-        refresh();
+    previewTimer_.stop();
+    preview_->resume(int(at - previewFrames_.begin()));
+    previewTick();
+}
+
+void EditWindow::previewTick() {
+    if (!preview_) return;
+    const editor::PreviewStep step = preview_->next();
+    if (step.finished || step.index < 0 || step.index >= int(previewFrames_.size())) {
+        stopPreview(false);
+        return;
     }
+    project::FrameNode* f = session_->project().frames()[std::size_t(previewFrames_[std::size_t(step.index)])];
+    if (f != session_->current()) session_->goToFrame(f);
+    if (step.redraw) refresh();
     if (step.pause) return; // a stop frame: a click on the canvas continues
     previewTimer_.start(std::max(0, step.waitMs));
 }
@@ -821,7 +843,7 @@ void EditWindow::stopPreview(bool returnToStart) {
     previewTimer_.stop();
     preview_.reset();
     canvas_->setPreviewing(false);
-    if (returnToStart) session_->goTo(previewStart_ + 1);
+    if (returnToStart) session_->goToFrame(session_->project().frames()[std::size_t(previewStart_)]);
     refresh();
 }
 

@@ -84,6 +84,8 @@ private:
     void startPreview();
     void stopPreview(bool returnToStart);
     void previewTick();
+    // A press on the canvas during preview: go on at this frame of the row (or the next kept one).
+    void continuePreview(int rowIndex);
     void startCreating(int startFrame);
     void creationEnded();
     void showMovie();
@@ -131,6 +133,7 @@ private:
     std::unique_ptr<editor::PreviewScheduler> preview_;
     QTimer previewTimer_;
     int previewStart_ = 0;
+    std::vector<int> previewFrames_; // the row's kept frames, in the preview clock's order
 
     // Creation on a worker thread.
     std::unique_ptr<std::thread> worker_;
