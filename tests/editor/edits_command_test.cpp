@@ -36,7 +36,11 @@ std::string quoted(const std::string& s) {
 // Runs a shell command line with stdout and stderr caught in files of `home`.
 Result shell(const test::TempHome& home, const std::string& line) {
     const std::string out = home.path("run.out"), err = home.path("run.err");
-    const int status = std::system((line + " >" + quoted(out) + " 2>" + quoted(err)).c_str());
+    const std::string command = line + " >" + quoted(out) + " 2>" + quoted(err);
+    int status = std::system(command.c_str());
+    // -1: the shell could not be started or waited for (a loaded machine), which says nothing of
+    // the program under test; one more try.
+    if (status == -1) status = std::system(command.c_str());
     Result r;
     r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     r.out = readWholeFile(out).value_or("");
