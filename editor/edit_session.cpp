@@ -77,12 +77,7 @@ bool EditSession::goTo(int number, SeekSwitches switches) {
     const int from = p.currentFrameIndex();
     const int to = seek(p, from < 0 ? 0 : from, number - 1, switches, navigationOptions());
     const bool moved = to >= 0 && to != from;
-    if (moved) {
-        project::FrameNode* before = from < 0 ? nullptr : p.frames()[std::size_t(from)];
-        p.currentFrame = p.frames()[std::size_t(to)];
-        jumps_.moved(p, before, p.currentFrame);
-        opened_.decoder().setWanted(to, from - to == 1 ? kStepsBackAhead : 0);
-    }
+    if (moved) show(*p.frames()[std::size_t(to)]);
     going_ = false;
     return moved;
 }
@@ -102,21 +97,29 @@ bool EditSession::goToChapter(bool forward) {
     return i >= 0 && goTo(i + 1);
 }
 
+void EditSession::show(project::FrameNode& f) {
+    project::Project& p = project();
+    const int from = p.currentFrameIndex();
+    jumps_.moved(p, from < 0 ? nullptr : p.frames()[std::size_t(from)], &f);
+    p.currentFrame = &f;
+    opened_.decoder().setWanted(f.index, from - f.index == 1 ? kStepsBackAhead : 0);
+}
+
 bool EditSession::goToFrame(project::FrameNode* f) {
     if (!f || f->row < 0) return false;
     project::Project& p = project();
     if (f->row != p.currentRow()) {
-        DecoderPause pause(opened_);
-        p.setCurrentRow(f->row);
+        {
+            DecoderPause pause(opened_);
+            p.setCurrentRow(f->row);
+        }
         store().forgetPictures();
+        opened_.decoder().clear(); // it counts frames by their place in the row
         updateStartTimes(p, settings_.playbackSpeed);
     }
     // Straight to the frame: a named frame is shown even when skipping would pass it.
-    const int from = p.currentFrameIndex();
-    if (from == f->index) return false;
-    jumps_.moved(p, from < 0 ? nullptr : p.frames()[std::size_t(from)], f);
-    p.currentFrame = f;
-    opened_.decoder().setWanted(f->index);
+    if (p.currentFrameIndex() == f->index) return false;
+    show(*f);
     return true;
 }
 
@@ -147,8 +150,8 @@ void EditSession::afterListChange() {
     markChanged();
 }
 
-void EditSession::pushFrameEdit(const std::string& name, FrameEditUndo undo) {
-    if (!undo.changed || !undo.frame) return;
+bool EditSession::pushFrameEdit(const std::string& name, FrameEditUndo undo) {
+    if (!undo.changed || !undo.frame) return false;
     project::FrameNode& f = *undo.frame;
     UndoRecord r = frameEditRecord(name, std::move(undo));
     r.undo = keepingMarks(&f, std::move(r.undo));
@@ -156,6 +159,7 @@ void EditSession::pushFrameEdit(const std::string& name, FrameEditUndo undo) {
     undo_.push(std::move(r));
     recordEdit(f);
     updateStartTimes(project(), settings_.playbackSpeed);
+    return true;
 }
 
 bool EditSession::pushImageEdit(const std::string& name, ImageEditUndo undo) {
@@ -174,29 +178,17 @@ bool EditSession::pushImageEdit(const std::string& name, ImageEditUndo undo) {
 
 bool EditSession::setDeleted(bool deleted) {
     project::FrameNode* f = current();
-    if (!f) return false;
-    FrameEditUndo u = editor::setDeleted(*f, deleted);
-    if (!u.changed) return false;
-    pushFrameEdit("删除帧", std::move(u));
-    return true;
+    return f && pushFrameEdit("删除帧", editor::setDeleted(*f, deleted));
 }
 
 bool EditSession::setTypedDisplayTime(int hundredths) {
     project::FrameNode* f = current();
-    if (!f) return false;
-    FrameEditUndo u = setDisplayTime(*f, hundredths, true);
-    if (!u.changed) return false;
-    pushFrameEdit("显示时间", std::move(u));
-    return true;
+    return f && pushFrameEdit("显示时间", setDisplayTime(*f, hundredths, true));
 }
 
 bool EditSession::recomputeDisplayTime() {
     project::FrameNode* f = current();
-    if (!f) return false;
-    FrameEditUndo u = editor::recomputeDisplayTime(project(), *f, settings_.reading, false);
-    if (!u.changed) return false;
-    pushFrameEdit("计算", std::move(u));
-    return true;
+    return f && pushFrameEdit("计算", editor::recomputeDisplayTime(project(), *f, settings_.reading, false));
 }
 
 bool EditSession::insertDuplicate() {

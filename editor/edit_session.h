@@ -64,7 +64,7 @@ public:
     // After a range was marked: its first frame newly marked deleted that plays a sound file.
     const project::FrameNode* rangeSoundFrame() const { return range_.soundFrame(); }
     // Pushes an edit made elsewhere (canvas drags, image edits) under `name`.
-    void pushFrameEdit(const std::string& name, FrameEditUndo undo);
+    bool pushFrameEdit(const std::string& name, FrameEditUndo undo); // true when the frame changed
     // The same for a change of a frame's image edit; true when the frame changed.
     bool pushImageEdit(const std::string& name, ImageEditUndo undo);
 
@@ -89,7 +89,8 @@ public:
 private:
     void afterListChange();
     void recordEdit(project::FrameNode& f);
-    void wantFrame(int previousIndex);
+    // Makes `f` (in the current row) the current frame and tells the decoder and the jump history.
+    void show(project::FrameNode& f);
 
     project::OpenProject& opened_;
     SessionSettings settings_;

@@ -49,12 +49,7 @@ QString q(const std::string& s) {
 }
 
 std::string projectNameOf(const project::Project& p) {
-    std::string name = p.filePath;
-    const std::size_t slash = name.rfind('/');
-    if (slash != std::string::npos) name.erase(0, slash + 1);
-    const std::size_t dot = name.rfind('.');
-    if (dot != std::string::npos) name.resize(dot);
-    return name;
+    return movie::outputFilesFor(p.filePath).baseName;
 }
 
 bool exists(const std::string& path) {
@@ -98,12 +93,10 @@ private:
     std::atomic<bool>& cancel_;
 };
 
-editor::SessionSettings settingsFrom(const AppConfig& c) {
+editor::SessionSettings settingsFrom(const project::Project& p, const AppConfig& c) {
     editor::SessionSettings s;
-    s.navigation.longFramesAreEdits = c.searchLongDelays;
-    s.navigation.longFrameThreshold = c.longDelayMinimum;
-    s.reading.readingSpeed = c.delayScale;
-    s.reading.minimumDisplayTime = c.delayMinimum;
+    s.navigation = editor::navigationOptionsOf(p, c, false);
+    s.reading = editor::readingSettingsOf(c);
     s.playbackSpeed = c.playbackSpeed;
     return s;
 }
@@ -112,7 +105,7 @@ editor::SessionSettings settingsFrom(const AppConfig& c) {
 
 EditWindow::EditWindow(Application& app, QtPrompts& prompts, project::OpenProject& opened, Hooks hooks)
     : app_(app), prompts_(prompts), hooks_(std::move(hooks)) {
-    session_ = std::make_unique<editor::EditSession>(opened, settingsFrom(app_.config()));
+    session_ = std::make_unique<editor::EditSession>(opened, settingsFrom(opened.project(), app_.config()));
     setWindowTitle(QString::fromUtf8("编辑演示"));
     setAttribute(Qt::WA_DeleteOnClose, false);
     FrameCanvas::Hooks canvasHooks;
@@ -588,14 +581,9 @@ void EditWindow::onScrollAction(int action) {
     default: return;
     }
     if (preview_) stopPreview(false);
-    if ((a == A::LineLeft || a == A::LineRight) && !ctrl && !shift && clickTip_.click(QDateTime::currentMSecsSinceEpoch()) &&
-        !scrollTipShown_) {
-        scrollTipShown_ = true;
-        showTipOnce(app_.config(), "scrollbar", "Tavlo Scroll Bar",
-                    "\nTo quickly find previously edited frames right click on the scroll bar or hold down the ctrl "
-                    "key when clicking on the scroll arrows.     ",
-                    this);
-    }
+    if ((a == A::LineLeft || a == A::LineRight) && !ctrl && !shift &&
+        clickTip_.click(QDateTime::currentMSecsSinceEpoch()))
+        showTipOnce(app_.config(), "scrollbar", editor::QuickClickTip::kTitle, editor::QuickClickTip::kText, this);
     session_->scroll(a, ctrl, shift);
     scroll_->setSliderPosition(session_->currentIndex() + 1);
     refresh();
@@ -634,7 +622,7 @@ void EditWindow::onDeletedToggled(bool on) {
     }
     project::FrameNode* f = session_->current();
     if (!f) return;
-    if (on && f->data.soundFile && f->frame.soundPlay) soundWarning(*f);
+    if (on && editor::playsSoundFile(*f)) soundWarning(*f);
     if (session_->setDeleted(on)) afterEdit();
     refresh();
 }
@@ -642,11 +630,8 @@ void EditWindow::onDeletedToggled(bool on) {
 void EditWindow::soundWarning(const project::FrameNode& f) {
     if (soundWarningShown_ || !f.data.soundFile) return;
     soundWarningShown_ = true;
-    std::string file = *f.data.soundFile;
-    const std::size_t slash = file.find_last_of("/\\");
-    if (slash != std::string::npos) file.erase(0, slash + 1);
-    showTipOnce(app_.config(), "soundfile", "声音文件警告",
-                "\nThe sound file:\n'" + file + "'\nwill also be removed from your demo.", this);
+    showTipOnce(app_.config(), "soundfile", editor::kSoundWarningTitle, editor::soundWarningText(*f.data.soundFile),
+                this);
 }
 
 bool EditWindow::refuseWhileBusy(Command id) {
@@ -893,24 +878,32 @@ void EditWindow::creationEnded() {
     if (!worker_) return;
     worker_->join();
     worker_.reset();
-    using O = movie::BuildResult::Outcome;
-    if (built_.outcome == O::Cancelled || built_.outcome == O::Failed) {
-        for (const std::string* f : {&built_.files.movie, &built_.files.mainMovie, &built_.files.fullScreen})
-            if (!f->empty()) unlink(f->c_str());
-        if (built_.outcome == O::Failed && !built_.error.empty() && !cancelCreation_)
+    if (!finished()) {
+        // A cancelled build keeps its information text, which says so.
+        removeUnfinishedOutput(false);
+        if (built_.outcome == movie::BuildResult::Outcome::Failed && !built_.error.empty() && !cancelCreation_)
             prompts_.message(built_.error, "Tavlo 错误", Icon::Error);
-    } else {
-        struct stat st {};
-        if (stat(built_.files.movie.c_str(), &st) == 0) exportedBytes_ = st.st_size;
-        session_->goTo(session_->currentIndex() + 1);
-        refresh(); // the window is usable again before the tip shows
-        showTipOnce(app_.config(), "viewing", "Viewing your demo...",
-                    "Click on the 'Show' button to view your demo. When publishing, use the created web page as a "
-                    "template to ensure your demo is displayed at the correct size.",
-                    this);
+        refresh();
+        return;
     }
-    session_->goTo(session_->currentIndex() + 1);
-    refresh();
+    struct stat st {};
+    if (stat(built_.files.movie.c_str(), &st) == 0) exportedBytes_ = st.st_size;
+    refresh(); // the window is usable again before the tip shows
+    showTipOnce(app_.config(), "viewing", "Viewing your demo...",
+                "Click on the 'Show' button to view your demo. When publishing, use the created web page as a "
+                "template to ensure your demo is displayed at the correct size.",
+                this);
+}
+
+bool EditWindow::finished() const {
+    using O = movie::BuildResult::Outcome;
+    return built_.outcome == O::Written || built_.outcome == O::Truncated;
+}
+
+void EditWindow::removeUnfinishedOutput(bool withInformation) {
+    for (const std::string* f : {&built_.files.movie, &built_.files.mainMovie, &built_.files.fullScreen})
+        if (!f->empty()) unlink(f->c_str());
+    if (withInformation && !built_.files.info.empty()) unlink(built_.files.info.c_str());
 }
 
 void EditWindow::stopCreating() {
@@ -919,12 +912,7 @@ void EditWindow::stopCreating() {
     worker_->join();
     worker_.reset();
     // Ended from outside (quit, logout): nothing half made stays, not even the note that it was cancelled.
-    using O = movie::BuildResult::Outcome;
-    if (built_.outcome != O::Written && built_.outcome != O::Truncated) {
-        for (const std::string* f :
-             {&built_.files.movie, &built_.files.mainMovie, &built_.files.fullScreen, &built_.files.info})
-            if (!f->empty()) unlink(f->c_str());
-    }
+    if (!finished()) removeUnfinishedOutput(true);
 }
 
 void EditWindow::showMovie() {

@@ -88,6 +88,8 @@ private:
     void continuePreview(int rowIndex);
     void startCreating(int startFrame);
     void creationEnded();
+    bool finished() const; // the last creation wrote its movie (whole or truncated)
+    void removeUnfinishedOutput(bool withInformation);
     void showMovie();
     std::string outputBase() const;
     void saveProject(bool askName);
@@ -124,7 +126,6 @@ private:
     int pendingThumb_ = 0;
     bool thumbQueued_ = false;
     editor::QuickClickTip clickTip_;
-    bool scrollTipShown_ = false;
     bool soundWarningShown_ = false;
     bool canvasTipShown_ = false;
 

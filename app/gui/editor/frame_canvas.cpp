@@ -205,8 +205,7 @@ void FrameCanvas::mousePressEvent(QMouseEvent* e) {
 
     std::vector<editor::PathPoint> path;
     for (const render::PathPoint& pp : path_) path.push_back({pp.at.x(), pp.at.y(), pp.frame});
-    std::optional<editor::PointerBox> pointer;
-    if (auto fp = render::framePointer(p, f->frame)) pointer = editor::pointerBox(f->frame, fp->width(), fp->height());
+    const std::optional<editor::PointerBox> pointer = pointerBoxOf(*f);
     std::optional<editor::BubbleBox> bubble;
     const bool showsBubble = render::showsBubble(*f);
     if (showsBubble) {
@@ -256,10 +255,8 @@ void FrameCanvas::mouseMoveEvent(QMouseEvent* e) {
     }
     const project::FrameNode* f = session_.current();
     if (!f) return;
-    std::optional<editor::PointerBox> pointer;
-    if (auto fp = render::framePointer(session_.project(), f->frame))
-        pointer = editor::pointerBox(f->frame, fp->width(), fp->height());
-    const editor::HitScene scene{f->frame, frameSize(), {}, pointer, std::nullopt, false, options_.zoomEditing};
+    const editor::HitScene scene{f->frame, frameSize(), {}, pointerBoxOf(*f), std::nullopt, false,
+                                 options_.zoomEditing};
     setCursor(qtCursor(editor::hitTest(scene, at).cursor));
 }
 
@@ -317,10 +314,8 @@ void FrameCanvas::contextMenuEvent(QContextMenuEvent* e) {
     const project::FrameNode* f = session_.current();
     bool onPointer = false;
     if (f) {
-        if (auto fp = render::framePointer(session_.project(), f->frame)) {
-            const auto box = editor::pointerBox(f->frame, fp->width(), fp->height());
-            onPointer = at.x >= box.x && at.x < box.x + box.w && at.y >= box.y && at.y < box.y + box.h;
-        }
+        const editor::HitScene scene{f->frame, frameSize(), {}, pointerBoxOf(*f), std::nullopt, false, false};
+        onPointer = editor::hitTest(scene, at).kind == editor::Hit::Pointer;
     }
     if (onPointer && hooks_.fillMouseMenu) hooks_.fillMouseMenu(menu);
     else if (hooks_.fillFrameMenu) hooks_.fillFrameMenu(menu);
@@ -384,17 +379,27 @@ bool FrameCanvas::pasteFrom(const QImage& picture, project::FrameNode& f) {
                                " pixels on a side and cannot become a frame picture."));
         return false;
     }
-    project::Project& p = session_.project();
-    project::PixelBuffer original;
-    if (!session_.store().framePictureOf(f, original)) return false;
-    const project::PixelBuffer edited = pixelsOf(picture, p.frameWidth, p.frameHeight);
+    const project::Project& p = session_.project();
     std::string error;
-    std::string block = editor::makeImageEditBlock(original, edited, p.colourHistogram, &error);
-    if (block.empty()) {
-        QMessageBox::warning(this, "Tavlo Warning", q(error));
-        return false;
-    }
-    return session_.pushImageEdit("粘贴", editor::setImageEdit(p, f, std::move(block)));
+    const bool changed = takePicture(f, pixelsOf(picture, p.frameWidth, p.frameHeight), "粘贴", &error);
+    if (!error.empty()) QMessageBox::warning(this, "Tavlo Warning", q(error));
+    return changed;
+}
+
+std::optional<editor::PointerBox> FrameCanvas::pointerBoxOf(const project::FrameNode& f) const {
+    const auto pointer = render::framePointer(session_.project(), f.frame);
+    if (!pointer) return std::nullopt;
+    return editor::pointerBox(f.frame, pointer->width(), pointer->height());
+}
+
+bool FrameCanvas::takePicture(project::FrameNode& f, const project::PixelBuffer& edited, const char* name,
+                              std::string* error) {
+    // The edit keeps what differs from the recorded picture, not from one already edited.
+    project::PixelBuffer original;
+    if (f.row < 0 || !session_.store().framePictureOf(f, original)) return false;
+    project::Project& p = session_.project();
+    std::string block = editor::makeImageEditBlock(original, edited, p.colourHistogram, error);
+    return !block.empty() && session_.pushImageEdit(name, editor::setImageEdit(p, f, std::move(block)));
 }
 
 bool FrameCanvas::editOutside(bool choose) {
@@ -441,13 +446,8 @@ bool FrameCanvas::editOutside(bool choose) {
 void FrameCanvas::pollOutsideEdits() {
     if (!outside_ || previewing_ || (hooks_.busy && hooks_.busy())) return;
     for (editor::OutsideEdits::Ready& r : outside_->poll()) {
-        project::Project& p = session_.project();
-        project::PixelBuffer original;
-        if (!r.frame || r.frame->row < 0 || !session_.store().framePictureOf(*r.frame, original)) continue;
-        std::string block = editor::makeImageEditBlock(original, r.picture, p.colourHistogram);
-        if (block.empty()) continue;
-        if (!session_.pushImageEdit("编辑", editor::setImageEdit(p, *r.frame, std::move(block)))) continue;
-        if (r.frame->row == p.currentRow() && hooks_.goToIndex) hooks_.goToIndex(r.frame->index);
+        if (!r.frame || !takePicture(*r.frame, r.picture, "编辑")) continue;
+        if (r.frame->row == session_.project().currentRow() && hooks_.goToIndex) hooks_.goToIndex(r.frame->index);
         if (hooks_.edited) hooks_.edited();
     }
 }

@@ -69,6 +69,11 @@ private:
     void finishDrag();
     void previewPress(editor::Point at);
     bool pasteFrom(const QImage& picture, project::FrameNode& f);
+    // The frame's pointer box when the pointer is drawn.
+    std::optional<editor::PointerBox> pointerBoxOf(const project::FrameNode& f) const;
+    // A picture of the movie size becomes the frame's image edit, pushed on the undo stack as `name`.
+    bool takePicture(project::FrameNode& f, const project::PixelBuffer& edited, const char* name,
+                     std::string* error = nullptr);
     bool editOutside(bool choose);
     void pollOutsideEdits();
     bool applyOnward();
