@@ -3,6 +3,7 @@
 #include "project/offset_table.h"
 #include "project/project_file.h"
 #include "tests/project/project_fixture.h"
+#include "tests/app/x11/gui_session.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/xvfb.h"
 
@@ -18,13 +19,7 @@
 namespace tavlo {
 namespace {
 
-bool waitFor(const std::function<bool()>& condition, int ms = 8000) {
-    for (int waited = 0; waited < ms; waited += 100) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
-}
+using test::waitFor;
 
 // Sets the frame record size stored in the project section of `path` to `size`.
 void setRecordSize(const std::string& path, std::uint32_t size) {

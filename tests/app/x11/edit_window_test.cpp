@@ -31,47 +31,19 @@ class EditWindowGui : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(display.ok());
-        mkdir(home.path("run").c_str(), 0700);
-        setenv("XDG_RUNTIME_DIR", home.path("run").c_str(), 1);
-        mkdir(home.path("work").c_str(), 0755);
+        test::prepareHome(home);
         project::Project p;
         path = test::savedRecording(home.path("work"), p, 12, false, 320, 240);
         ASSERT_FALSE(path.empty());
         name = path.substr(path.rfind('/') + 1);
         name = name.substr(0, name.rfind('.'));
     }
-    std::string output(const std::string& command) {
-        const std::string out = home.path("out.txt");
-        display.run(command + " >" + out + " 2>/dev/null");
-        return readWholeFile(out).value_or("");
-    }
-    std::string window(const std::string& title) {
-        std::string id;
-        waitFor([&] {
-            std::istringstream lines(output("xdotool search --onlyvisible --name '^" + title + "$'"));
-            std::getline(lines, id);
-            return !id.empty();
-        });
-        return id;
-    }
-    bool shown(const std::string& title) {
-        return !output("xdotool search --onlyvisible --name '^" + title + "$'").empty();
-    }
-    void keys(const std::string& win, const std::string& keys) {
-        display.run("xdotool windowfocus --sync " + win + " 2>/dev/null");
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        std::istringstream list(keys);
-        for (std::string k; list >> k;) {
-            display.run("xdotool key " + k);
-            std::this_thread::sleep_for(std::chrono::milliseconds(150));
-        }
-    }
+    std::string output(const std::string& command) { return desktop.output(command); }
+    std::string window(const std::string& title) { return desktop.newWindow(title); }
+    bool shown(const std::string& title) { return desktop.shown(title); }
+    void keys(const std::string& win, const std::string& keys) { desktop.keys(win, keys); }
     std::string canvasTitle(int number) { return name + " Tavlo 帧 # " + std::to_string(number); }
-    void shot(const std::string& file) {
-        mkdir(TAVLO_ARTIFACTS, 0755);
-        display.run("ffmpeg -loglevel error -y -f x11grab -video_size 1024x700 -i " + display.display() +
-                    " -frames:v 1 " TAVLO_ARTIFACTS "/" + file + ".png");
-    }
+    void shot(const std::string& file) { desktop.shot(file); }
     nlohmann::json frames() {
         return nlohmann::json::parse(output(std::string(TAVLO_BINARY) + " info --frames " + path))["frames"];
     }
@@ -84,6 +56,7 @@ protected:
 
     test::TempHome home;
     test::XvfbDisplay display{1024, 700};
+    test::GuiDesktop desktop{display, home};
     std::string path, name;
 };
 

@@ -1,10 +1,18 @@
 #pragma once
-// A `tavlo` program run by an x11 test on a project, as a user starts it, and the wait that every
-// such test needs for windows to come and go.
+// A `tavlo` program run by an x11 test on a project, as a user starts it, the wait that every such
+// test needs for windows to come and go, and the windows of the private display as xdotool sees
+// them (found by exact title; no window manager gives the focus, so keys focus first).
+#include "core/file_util.h"
+#include "tests/support/temp_home.h"
+#include "tests/support/xvfb.h"
+
 #include <chrono>
 #include <csignal>
 #include <functional>
+#include <set>
+#include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -59,6 +67,65 @@ private:
     pid_t pid_ = -1;
     bool done_ = false;
     int status_ = 0;
+};
+
+// The program's runtime folder (its control socket) inside the test's home, and a "work" folder
+// for the projects.
+inline void prepareHome(const TempHome& home) {
+    mkdir(home.path("run").c_str(), 0700);
+    setenv("XDG_RUNTIME_DIR", home.path("run").c_str(), 1);
+    mkdir(home.path("work").c_str(), 0755);
+}
+
+class GuiDesktop {
+public:
+    GuiDesktop(const XvfbDisplay& display, const TempHome& home) : display_(display), home_(home) {}
+
+    // What a command run against the display prints.
+    std::string output(const std::string& command) const {
+        const std::string out = home_.path("xdotool.out");
+        display_.run(command + " >" + out + " 2>/dev/null");
+        return readWholeFile(out).value_or("");
+    }
+    // The visible windows whose title is exactly `title` (a pattern), by id.
+    std::set<std::string> windows(const std::string& title) const {
+        std::set<std::string> ids;
+        std::istringstream lines(output("xdotool search --onlyvisible --name '^" + title + "$'"));
+        for (std::string id; std::getline(lines, id);) ids.insert(id);
+        return ids;
+    }
+    bool shown(const std::string& title) const { return !windows(title).empty(); }
+    // A window with that title that is not one of `known`, once it shows; "" when none does.
+    std::string newWindow(const std::string& title, const std::set<std::string>& known = {}) const {
+        std::string found;
+        waitFor([&] {
+            for (const std::string& id : windows(title))
+                if (!known.count(id)) found = id;
+            return !found.empty();
+        });
+        return found;
+    }
+    // Keys typed one after the other into a window once it has the focus.
+    void keys(const std::string& window, const std::string& keys) const {
+        display_.run("xdotool windowfocus --sync " + window + " 2>/dev/null");
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        std::istringstream list(keys);
+        for (std::string k; list >> k;) {
+            display_.run("xdotool key " + k);
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        }
+    }
+    // A picture of the whole display kept with the test results; the exit status of the grab.
+    int shot(const std::string& name) const {
+        mkdir(TAVLO_ARTIFACTS, 0755);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        return display_.run("ffmpeg -loglevel error -y -f x11grab -video_size 1024x700 -i " + display_.display() +
+                            " -frames:v 1 " TAVLO_ARTIFACTS "/" + name + ".png");
+    }
+
+private:
+    const XvfbDisplay& display_;
+    const TempHome& home_;
 };
 
 } // namespace tavlo::test

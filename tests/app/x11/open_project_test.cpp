@@ -29,50 +29,21 @@ class OpenProjectGui : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(display.ok());
-        mkdir(home.path("run").c_str(), 0700);
-        setenv("XDG_RUNTIME_DIR", home.path("run").c_str(), 1);
-        mkdir(home.path("work").c_str(), 0755);
+        test::prepareHome(home);
         project::Project p;
         path = test::savedRecording(home.path("work"), p, 4, false);
         ASSERT_FALSE(path.empty());
         editorTitle = path.substr(path.rfind('/') + 1);
         editorTitle = editorTitle.substr(0, editorTitle.rfind('.')) + " - Tavlo";
     }
-    // The visible windows whose title is exactly `title`, by id.
-    std::set<std::string> windows(const std::string& title) {
-        const std::string out = home.path("windows.txt");
-        display.run("xdotool search --onlyvisible --name '^" + title + "$' >" + out + " 2>/dev/null");
-        std::set<std::string> ids;
-        std::istringstream lines(readWholeFile(out).value_or(""));
-        for (std::string id; std::getline(lines, id);) ids.insert(id);
-        return ids;
-    }
-    // A window with that title that is not one of `known`, once it shows; "" when none does.
-    std::string newWindow(const std::string& title, const std::set<std::string>& known = {}) {
-        std::string found;
-        waitFor([&] {
-            for (const std::string& id : windows(title))
-                if (!known.count(id)) found = id;
-            return !found.empty();
-        });
-        return found;
-    }
-    // Keys typed into a window once it has the focus (no window manager gives it one).
-    void type(const std::string& window, const std::string& keys) {
-        display.run("xdotool windowfocus --sync " + window + " 2>/dev/null");
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        display.run("xdotool key " + keys);
-    }
-    void shot(const std::string& name) {
-        mkdir(TAVLO_ARTIFACTS, 0755);
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        EXPECT_EQ(display.run("ffmpeg -loglevel error -y -f x11grab -video_size 1024x700 -i " +
-                              display.display() + " -frames:v 1 " TAVLO_ARTIFACTS "/" + name + ".png"),
-                  0);
-    }
+    std::set<std::string> windows(const std::string& title) { return desktop.windows(title); }
+    std::string newWindow(const std::string& title) { return desktop.newWindow(title); }
+    void type(const std::string& window, const std::string& keys) { desktop.keys(window, keys); }
+    void shot(const std::string& name) { EXPECT_EQ(desktop.shot(name), 0); }
 
     test::TempHome home;
     test::XvfbDisplay display{1024, 700};
+    test::GuiDesktop desktop{display, home};
     std::string path;
     std::string editorTitle; // the edit window of the project: "name - Tavlo"
 };

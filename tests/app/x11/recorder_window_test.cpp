@@ -2,6 +2,7 @@
 // it, Enter keeps it in the finish dialog, the save dialog takes a name, and the editor opens on it.
 #include "project/project_file.h"
 #include "tests/support/recording_prompts.h"
+#include "tests/app/x11/gui_session.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/xvfb.h"
 
@@ -17,13 +18,7 @@
 namespace tavlo {
 namespace {
 
-bool waitFor(const std::function<bool()>& condition, int ms = 8000) {
-    for (int waited = 0; waited < ms; waited += 100) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
-}
+using test::waitFor;
 
 TEST(RecorderWindow, PauseKeyRecordsCtrlDeleteStopsAndTheRecordingIsKept) {
     test::TempHome home;
