@@ -5,12 +5,14 @@
 #include "core/file_util.h"
 #include "project/project_file.h"
 #include "tests/project/project_fixture.h"
+#include "tests/project/recorded_pictures.h"
 #include "tests/support/recording_prompts.h"
 #include "tests/support/temp_home.h"
 #include "tests/app/x11/gui_session.h"
 #include "tests/support/xvfb.h"
 
 #include <chrono>
+#include <fstream>
 #include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
@@ -146,6 +148,68 @@ TEST_F(EditWindowGui, CtrlDMakesTheMovieOfTheEditedFramesBesideTheProject) {
     checker = checker.substr(0, checker.rfind("/app/x11/")) + "/e2e/check_swf.py";
     EXPECT_EQ(display.run("/usr/bin/python3 '" + checker + "' '" + movie + "'"), 0);
     EXPECT_TRUE(session.end());
+}
+
+// The movie made by Ctrl+D, played by a player nobody here wrote: the frames marked deleted are
+// not in it, and a frame given a long display time holds. Frame k of the recording paints a square
+// of its own colour, so the stage shows which frame plays.
+TEST_F(EditWindowGui, CtrlDsMoviePlaysWithoutTheDeletedFramesAndHoldsTheTimedOne) {
+    const std::string pictures = test::recordPictures(home, 10);
+    EditorSession session(pictures);
+    const std::string win = window("pictures - Tavlo");
+    ASSERT_FALSE(win.empty());
+    display.run("xdotool windowmove --sync " + win + " 400 0");
+    // Frames 2..6 marked deleted (Del, then Ctrl+B at both ends), frame 7 held for 5 s.
+    keys(win, "Right Delete ctrl+b Right Right Right Right ctrl+b Right");
+    ASSERT_TRUE(waitFor([&] { return shown("pictures Tavlo 帧 # 7"); }));
+    display.run("xdotool mousemove --window " + win + " 130 282 click --repeat 3 1");
+    display.run("xdotool type 500");
+    display.run("xdotool key Return");
+    keys(win, "ctrl+d");
+    const std::string movie = home.path("pictures.swf");
+    ASSERT_TRUE(waitFor([&] { return shown("Viewing your demo..."); }, 30000)) << "no movie";
+    EXPECT_TRUE(session.end());
+
+    // Square 6 first shows on frame 7, square 7 on frame 8 (0.5 s each otherwise).
+    const auto square = [](int k) {
+        const project::PixelRect r = test::recordedRect(k);
+        return nlohmann::json::array({r.right - 2, r.bottom - 2});
+    };
+    const nlohmann::json points = nlohmann::json::array({square(6), square(7)});
+    const std::string shots = std::string(TAVLO_ARTIFACTS) + "/ctrl_d_movie";
+    const nlohmann::json job = {
+        {"swf", movie},
+        {"width", test::kPictureWidth},
+        {"height", test::kPictureHeight},
+        {"steps", nlohmann::json::array({{{"wait", 1700}},
+                                         {{"pixels", "early"}, {"points", points}},
+                                         {{"screenshot", shots + "_early.png"}},
+                                         {{"wait", 2500}},
+                                         {{"pixels", "held"}, {"points", points}},
+                                         {{"screenshot", shots + "_held.png"}}})}};
+    const std::string jobPath = home.path("job.json"), out = home.path("played.json");
+    std::ofstream(jobPath) << job.dump();
+    std::string player = __FILE__;
+    player = player.substr(0, player.rfind("/app/x11/")) + "/e2e/play.mjs";
+    ASSERT_EQ(display.run("node '" + player + "' '" + jobPath + "' >'" + out + "'"), 0);
+    const nlohmann::json result = nlohmann::json::parse(readWholeFile(out).value_or("{}"));
+    ASSERT_TRUE(result["errors"].empty()) << result.dump();
+    const auto colourAt = [&](const char* when, int k) {
+        const nlohmann::json& p = result["pixels"][when][k];
+        return (p[0].get<int>() << 16) | (p[1].get<int>() << 8) | p[2].get<int>();
+    };
+    const auto near = [](int a, std::uint32_t b) {
+        for (int shift : {0, 8, 16})
+            if (std::abs(((a >> shift) & 255) - int((b >> shift) & 255)) > 8) return false;
+        return true;
+    };
+    // 1.7 s in: the recording's own times would still be at frame 5; the deleted frames are gone, so
+    // frame 7 shows.
+    EXPECT_TRUE(near(colourAt("early", 0), test::recordedColour(6))) << result.dump();
+    EXPECT_FALSE(near(colourAt("early", 1), test::recordedColour(7))) << result.dump();
+    // 4.2 s in: frame 7 still holds, frame 8 has not come.
+    EXPECT_TRUE(near(colourAt("held", 0), test::recordedColour(6))) << result.dump();
+    EXPECT_FALSE(near(colourAt("held", 1), test::recordedColour(7))) << result.dump();
 }
 
 TEST_F(EditWindowGui, EndingTheProgramWhileAMovieIsMadeLeavesNoPartOfIt) {
