@@ -84,7 +84,7 @@ TEST(DisplayTime, ComputedFromTextRecordingSoundAndHotspot) {
         project::Project p = framesOf({c.recorded});
         project::FrameNode& f = *p.frameAt(1);
         f.data.bubblePlainText = c.text;
-        if (!c.text.empty()) f.data.bubbleText = u"\u8001" + c.text;
+        if (!c.text.empty()) f.data.bubbleText = std::u16string{char16_t(8001), 0} + c.text;
         if (c.setUp) c.setUp(f);
         EXPECT_EQ(editor::computedDisplayTime(p, f, c.reading), c.expected);
     }

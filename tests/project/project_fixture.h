@@ -70,7 +70,7 @@ inline void fillEveryItem(project::Project& p) {
     using namespace tavlo::project;
     auto& frames = p.frames();
     FrameData& a = frames[0]->data;
-    a.bubbleText = std::u16string{u'\u8001', u'\0'} + u"Hello, \u4e16\u754c";
+    a.bubbleText = std::u16string{char16_t(8001), u'\0'} + u"Hello, \u4e16\u754c";
     a.bubblePlainText = u"Hello, \u4e16\u754c";
     a.bubbleFont = defaultBubbleFont();
     a.chapterTitle = u"Chapter one";
