@@ -212,6 +212,74 @@ TEST_F(EditWindowGui, CtrlDsMoviePlaysWithoutTheDeletedFramesAndHoldsTheTimedOne
     EXPECT_FALSE(near(colourAt("held", 1), test::recordedColour(7))) << result.dump();
 }
 
+// "编辑以..." as a user takes it: the desktop offers its programs for BMP pictures, the user picks
+// one, the program changes the picture and saves it; the canvas takes the change as an image edit,
+// which Ctrl+S keeps and `tavlo frame` then paints.
+TEST_F(EditWindowGui, AProgramChosenByEditWithChangesTheFrame) {
+    // A painter program of the desktop: a script that paints the picture's top-left corner red and
+    // saves the file as editors do (a new file renamed over the old one).
+    const std::string script = home.path("paint.py");
+    std::ofstream(script) << R"(import os, struct, sys
+path = sys.argv[1]
+data = bytearray(open(path, "rb").read())
+offset, = struct.unpack_from("<I", data, 10)
+width, height, _, bits = struct.unpack_from("<iiHH", data, 18)
+assert bits == 24
+stride = (width * 3 + 3) & ~3
+for y in range(10):
+    row = (abs(height) - 1 - y) if height > 0 else y
+    for x in range(20):
+        data[offset + row * stride + x * 3: offset + row * stride + x * 3 + 3] = b"\x00\x00\xff"
+open(path + ".new", "wb").write(data)
+os.rename(path + ".new", path)
+)";
+    mkdir(home.path("share").c_str(), 0755);
+    mkdir(home.path("share/applications").c_str(), 0755);
+    std::ofstream(home.path("share/applications/tavlo-test-painter.desktop"))
+        << "[Desktop Entry]\nType=Application\nName=Tavlo test painter\nExec=/usr/bin/python3 " << script
+        << " %f\nMimeType=image/bmp;\n";
+    setenv("XDG_DATA_HOME", home.path("share").c_str(), 1);
+
+    EditorSession session(path);
+    unsetenv("XDG_DATA_HOME"); // the program has it; the tests after this one do not
+    const std::string win = openEditor(session);
+    ASSERT_FALSE(win.empty());
+    keys(win, "Right");
+    ASSERT_TRUE(waitFor([&] { return shown(canvasTitle(2)); }));
+    // The canvas's menu, away from the pointer; "编辑以" asks for the program, the first is ours.
+    const std::string canvas = window(canvasTitle(2));
+    ASSERT_FALSE(canvas.empty());
+    display.run("xdotool mousemove --window " + canvas + " 300 220 click 3");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    display.run("xdotool key w");
+    const std::string chooser = window("编辑以");
+    ASSERT_FALSE(chooser.empty()) << "no program choice";
+    shot("edit_with_choice");
+    keys(chooser, "Return");
+    // The canvas takes the saved picture within a few polls; the save keeps it.
+    ASSERT_TRUE(waitFor(
+        [&] {
+            keys(win, "ctrl+s");
+            return frames()[1]["imageEdit"] == "shown";
+        },
+        15000))
+        << "the outside edit did not reach the frame";
+    const std::string png = home.path("edited.png"), rgb = home.path("edited.rgb");
+    ASSERT_EQ(display.run(std::string(TAVLO_BINARY) + " frame " + path + " 2 -o " + png), 0);
+    ASSERT_EQ(display.run("ffmpeg -loglevel error -y -i " + png + " -f rawvideo -pix_fmt rgb24 " + rgb), 0);
+    const auto pixels = readWholeFile(rgb);
+    ASSERT_TRUE(pixels && pixels->size() == 320u * 240u * 3u);
+    auto at = [&](int x, int y) {
+        const unsigned char* p = reinterpret_cast<const unsigned char*>(pixels->data()) + (y * 320 + x) * 3;
+        return (p[0] << 16) | (p[1] << 8) | p[2];
+    };
+    EXPECT_EQ(at(0, 0), 0xFF0000);
+    EXPECT_EQ(at(19, 9), 0xFF0000);
+    EXPECT_NE(at(25, 15), 0xFF0000) << "more than the painted corner changed";
+    EXPECT_EQ(frames()[0]["imageEdit"], "none") << "another frame took the edit";
+    EXPECT_TRUE(session.end());
+}
+
 TEST_F(EditWindowGui, EndingTheProgramWhileAMovieIsMadeLeavesNoPartOfIt) {
     project::Project p;
     mkdir(home.path("long").c_str(), 0755);
