@@ -6,6 +6,7 @@
 #include "app/gui/editor/edit_window.h"
 #include "app/gui/editor/frame_canvas.h"
 #include "project/open_project.h"
+#include "project/project_file.h"
 #include "tests/app/gui/test_application.h"
 #include "tests/editor/frame_row.h"
 #include "tests/support/recording_prompts.h"
@@ -226,6 +227,26 @@ TEST_F(EditorWidgets, ARangeOverASoundFileWarnsWithThatFilesName) {
     window->runCommand(Command::RangeMark);
     EXPECT_TRUE(frame(5).deleted);
     EXPECT_NE(boxes.seen().find("'voice.wav'"), std::string::npos) << "seen: " << boxes.seen();
+}
+
+// Low memory: the project as it stands, unsaved edits included, goes beside its file as
+// "…_autosave.tavlo"; the file the user opened is left as it was.
+TEST_F(EditorWidgets, TheEmergencySaveKeepsTheEditsBesideTheUntouchedFile) {
+    open();
+    const std::string original = session().project().filePath;
+    window->goTo(3);
+    window->runCommand(Command::MarkDeleted);
+    ASSERT_TRUE(frame(3).deleted);
+    ASSERT_TRUE(window->emergencySave());
+    const std::string autosave = original.substr(0, original.rfind('.')) + "_autosave.tavlo";
+    for (const auto& [file, deleted] : {std::pair{autosave, true}, std::pair{original, false}}) {
+        project::Project reread;
+        project::LoadOptions o;
+        o.readOnly = true;
+        ASSERT_TRUE(project::load(prompts.script, file, reread, o)) << file;
+        ASSERT_EQ(reread.frameCount(), 8) << file;
+        EXPECT_EQ(bool(reread.frameAt(3)->frame.deleted), deleted) << file;
+    }
 }
 
 struct DragCase {
