@@ -6,8 +6,9 @@
 #include "editor/image_edit.h"
 #include "editor/mouse_commands.h"
 #include "editor/url_policy.h"
+#include "render/bubble_layout.h"
 #include "render/frame_picture.h"
-#include "render/overlay_outlines.h"
+#include "render/overlays.h"
 #include "render/pointer_picture.h"
 
 #include <QApplication>
@@ -138,6 +139,7 @@ void FrameCanvas::setClientSize(int width, int height) {
 }
 
 void FrameCanvas::resizeEvent(QResizeEvent*) {
+    showCaptionForWidth();
     // The window system answers our own resizes later; only other sizes were set by hand.
     if (size() == asked_) return;
     if (width() % 2) { // the client width stays even
@@ -146,6 +148,19 @@ void FrameCanvas::resizeEvent(QResizeEvent*) {
     }
     setWindowTitle(q(editor::resizeTitle(projectName_, {width(), height()})));
     if (hooks_.resizedByHand) hooks_.resizedByHand(width(), height());
+}
+
+void FrameCanvas::showCaptionForWidth() {
+    // A tiny canvas gives its whole width to the picture: no caption, no frame.
+    const bool frameless = !editor::showsCaption(width());
+    if (frameless == windowFlags().testFlag(Qt::FramelessWindowHint)) return;
+    // Changing the flags hides the window; it shows again once this resize is handled.
+    QTimer::singleShot(0, this, [this] {
+        const bool frameless = !editor::showsCaption(width()), visible = isVisible();
+        if (frameless == windowFlags().testFlag(Qt::FramelessWindowHint)) return;
+        setWindowFlag(Qt::FramelessWindowHint, frameless);
+        if (visible) show();
+    });
 }
 
 editor::Point FrameCanvas::toFrame(QPoint widget) const {
@@ -209,9 +224,8 @@ void FrameCanvas::mousePressEvent(QMouseEvent* e) {
     std::optional<editor::BubbleBox> bubble;
     const bool showsBubble = render::showsBubble(*f);
     if (showsBubble) {
-        const render::BubbleLayout layout = render::bubbleLayout(p, *f);
-        bubble = editor::bubbleBox(f->frame, layout.rect.x(), layout.rect.y(), layout.rect.width(),
-                                   layout.rect.height());
+        const QRect r = render::layoutBubble(p, *f, render::CanvasScale{}).hitRect;
+        bubble = editor::bubbleBox(f->frame, r.x(), r.y(), r.width(), r.height());
     }
     const editor::HitScene scene{f->frame, frameSize(), path, pointer, bubble, showsBubble, options_.zoomEditing};
     const editor::Hit hit = editor::hitTest(scene, at);

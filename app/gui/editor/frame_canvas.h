@@ -63,6 +63,7 @@ protected:
     void closeEvent(QCloseEvent*) override;
 
 private:
+    void showCaptionForWidth();
     editor::Point toFrame(QPoint widget) const;
     editor::Size frameSize() const;
     void updateTitle();

@@ -249,6 +249,20 @@ TEST_F(EditorWidgets, TheEmergencySaveKeepsTheEditsBesideTheUntouchedFile) {
     }
 }
 
+// A canvas made narrower than 150 pixels gives up its caption and frame, and gets them back when
+// widened again.
+TEST_F(EditorWidgets, ANarrowCanvasDropsItsCaption) {
+    open();
+    auto framelessAt = [&](int width) {
+        canvas().resize(width, 100);
+        QApplication::processEvents();
+        EXPECT_TRUE(canvas().isVisible()) << "at " << width;
+        return canvas().windowFlags().testFlag(Qt::FramelessWindowHint);
+    };
+    EXPECT_TRUE(framelessAt(120));
+    EXPECT_FALSE(framelessAt(200));
+}
+
 struct DragCase {
     const char* name;
     QPoint press;
