@@ -1,6 +1,7 @@
 #include "app/gui/editor/edit_window.h"
 
 #include "app/gui/editor/frame_canvas.h"
+#include "app/gui/editor/spell_language.h"
 #include "app/gui/editor/tips.h"
 #include "core/file_util.h"
 #include "editor/canvas_geometry.h"
@@ -980,7 +981,9 @@ void EditWindow::closeEvent(QCloseEvent* e) {
 }
 
 void EditWindow::spellCheck() {
-    editor::SpellChecker checker;
+    // The current bubble language's dictionary when one is installed, else the default one.
+    const std::string language = dictionaryLanguageFor(session_->project().languages().currentName());
+    editor::SpellChecker checker(language.empty() ? editor::kDefaultDictionary : language);
     if (!checker.available()) {
         prompts_.message(editor::kSpellCheckUnavailable, "Tavlo", Icon::Information);
         return;
