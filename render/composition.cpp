@@ -1,8 +1,9 @@
 #include "render/composition.h"
 
+#include "render/bubble_layout.h"
 #include "render/frame_picture.h"
 #include "render/mouse_path.h"
-#include "render/overlay_outlines.h"
+#include "render/overlays.h"
 
 #include <QPainter>
 
@@ -46,7 +47,7 @@ void drawEarlierOverlays(QPainter& painter, const project::Project& p, int index
         parts.bubble = f.frame.bubbleShowUntil && f.frame.bubbleShowUntilFrame >= current && showsBubble(f);
         parts.hotspot =
             f.frame.hotspotOn && f.frame.hotspotShowUntil && f.frame.hotspotShowUntilFrame >= current;
-        if (parts.bubble || parts.hotspot) drawOverlayOutlines(painter, p, f, parts);
+        if (parts.bubble || parts.hotspot) drawOverlays(painter, p, f, parts);
     }
 }
 
@@ -90,7 +91,7 @@ bool composeFrame(const project::Project& p, project::FrameStore& store, int ind
     if (o.zoomEditing && o.mode == CompositionMode::Editing)
         drawZoomFrame(painter, node.frame, o.zoomDragging);
     // 7: the frame's own hotspot and bubble.
-    drawOverlayOutlines(painter, p, node, {showsBubble(node), node.frame.hotspotOn != 0});
+    drawOverlays(painter, p, node, {showsBubble(node), node.frame.hotspotOn != 0});
     return true;
 }
 

@@ -1,6 +1,7 @@
 // Frame composition: the pointer, the mouse path, overlays of this and earlier frames and the zoom
 // frame, in the modes that show them.
 #include "platform/pointer_source.h"
+#include "render/bubble_layout.h"
 #include "render/composition.h"
 #include "render/frame_picture.h"
 #include "tests/render/render_fixture.h"
@@ -213,7 +214,7 @@ bool hotspotOutlined(const QImage& out) {
     return rgb(out, 10, 20) == 0x0000FF && rgb(out, 30, 20) == 0x0000FF;
 }
 
-TEST(Composition, OwnOverlaysOutlinedOnlyWhileEditingOrPreviewing) {
+TEST(Composition, OwnOverlaysOnlyWhileEditingOrPreviewing) {
     test::RecordedProject r(3);
     giveHotspot(r.frame(1).frame);
     r.frame(1).data.bubblePlainText = u"Hello\nworld";
@@ -221,6 +222,7 @@ TEST(Composition, OwnOverlaysOutlinedOnlyWhileEditingOrPreviewing) {
     r.frame(1).frame.bubbleY = 30;
     r.frame(1).frame.bubblePointX = 2;
     r.frame(1).frame.bubblePointY = 2;
+    r.frame(1).frame.bubbleBackColour = 0x00FF00; // 0x00BBGGRR
     const QImage picture = pictureOf(r, 1);
     for (CompositionMode m : kModes) {
         SCOPED_TRACE(nameOf(m));
@@ -228,7 +230,9 @@ TEST(Composition, OwnOverlaysOutlinedOnlyWhileEditingOrPreviewing) {
         const bool marks = m == CompositionMode::Editing || m == CompositionMode::Preview;
         EXPECT_EQ(hotspotOutlined(out), marks);
         if (marks) {
-            EXPECT_EQ(rgb(out, 3, 3), 0u); // the bubble's tail runs to (2, 2)
+            // The bubble's colour in its margin beside the text, below the hotspot (drawn over it).
+            const BubbleLayout b = layoutBubble(r.project, r.frame(1), CanvasScale{});
+            EXPECT_EQ(rgb(out, b.shapeRect.left() + b.mExtent.width() / 2, b.centre.y() + 2), 0x00FF00u);
         } else {
             EXPECT_EQ(out, picture);
         }

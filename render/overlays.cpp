@@ -1,0 +1,42 @@
+#include "render/overlays.h"
+
+#include "render/bubble_draw.h"
+#include "render/bubble_layout.h"
+
+#include <algorithm>
+
+namespace tavlo::render {
+
+QRect hotspotRectOf(const project::Frame& f) {
+    const std::int32_t* r = f.hotspotRect;
+    return QRect(QPoint(std::min(r[0], r[2]), std::min(r[1], r[3])),
+                 QPoint(std::max(r[0], r[2]), std::max(r[1], r[3])));
+}
+
+void drawHotspotOutline(QPainter& painter, const project::Frame& f) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(QPen(colourOfColorref(f.hotspotColour), 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(hotspotRectOf(f).adjusted(0, 0, -1, -1));
+    painter.restore();
+}
+
+void drawOverlays(QPainter& painter, const project::Project& project, const project::FrameNode& f,
+                  OverlayParts parts) {
+    auto bubble = [&] {
+        if (parts.bubble) drawBubble(painter, layoutBubble(project, f, CanvasScale{}), BubbleMotion{}, true);
+    };
+    auto hotspot = [&] {
+        if (parts.hotspot) drawHotspotOutline(painter, f.frame);
+    };
+    if (f.frame.hotspotOverText) {
+        bubble();
+        hotspot();
+    } else {
+        hotspot();
+        bubble();
+    }
+}
+
+} // namespace tavlo::render
