@@ -1,0 +1,64 @@
+// A talk bubble laid out and drawn on a full-HD picture, every style: ten lines with a tail,
+// shadow, underline and the navigation buttons. Goal: at most 1 ms each.
+#include "render/bubble_draw.h"
+#include "render/bubble_layout.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <memory>
+
+namespace {
+
+using namespace tavlo;
+
+constexpr int kW = 1920, kH = 1080;
+
+// Fonts need an application; one made here lives for this benchmark only, so that another one
+// made later in the program is the only one then.
+std::unique_ptr<QGuiApplication> applicationIfNone() {
+    if (QCoreApplication::instance()) return nullptr;
+    static int argc = 1;
+    static char name[] = "tavlo_bench";
+    static char* argv[] = {name, nullptr};
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    return std::make_unique<QGuiApplication>(argc, argv);
+}
+
+render::BubbleInput tenLineBubble(int style) {
+    render::BubbleInput in;
+    for (int i = 0; i < 10; ++i)
+        in.lines.push_back(QStringLiteral("Line %1 of the bubble: click Save to keep it").arg(i + 1));
+    in.font = project::defaultBubbleFont();
+    in.centre = {kW / 2, kH / 2};
+    in.tip = QPoint(200, 950);
+    in.movieRect = {0, 0, kW, kH};
+    in.style = style;
+    in.bubbleColour = project::rgb(255, 255, 194);
+    in.shadowColour = project::rgb(128, 128, 128);
+    in.shadow = in.underline = true;
+    in.navigation = in.backButton = true;
+    return in;
+}
+
+void BM_BubbleLayoutAndDraw1080p(benchmark::State& state) {
+    const auto app = applicationIfNone();
+    const render::BubbleInput in = tenLineBubble(int(state.range(0)));
+    const render::QtTextMetrics metrics;
+    QImage picture(kW, kH, QImage::Format_RGB32);
+    picture.fill(Qt::darkGray);
+    for (auto _ : state) {
+        const render::BubbleLayout layout = render::layoutBubble(in, metrics);
+        QPainter painter(&picture);
+        render::drawBubble(painter, layout, render::BubbleMotion{}, true);
+        painter.end();
+        benchmark::DoNotOptimize(picture.constBits());
+    }
+    state.SetLabel("style " + std::to_string(state.range(0)));
+}
+BENCHMARK(BM_BubbleLayoutAndDraw1080p)->DenseRange(0, 6)->Unit(benchmark::kMicrosecond);
+
+} // namespace
