@@ -61,4 +61,13 @@ void BM_BubbleLayoutAndDraw1080p(benchmark::State& state) {
 }
 BENCHMARK(BM_BubbleLayoutAndDraw1080p)->DenseRange(0, 6)->Unit(benchmark::kMicrosecond);
 
+// The layout alone: what the canvas pays for a hit test.
+void BM_BubbleLayout(benchmark::State& state) {
+    const auto app = applicationIfNone();
+    const render::BubbleInput in = tenLineBubble(render::kRoundBubble);
+    const render::QtTextMetrics metrics;
+    for (auto _ : state) benchmark::DoNotOptimize(render::layoutBubble(in, metrics).hitRect);
+}
+BENCHMARK(BM_BubbleLayout)->Unit(benchmark::kMicrosecond);
+
 } // namespace

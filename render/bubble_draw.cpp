@@ -71,8 +71,10 @@ void drawRoundedBubble(QPainter& painter, const BubbleLayout& b, double opacity)
         // The tail over the bubble, then the bubble's inside again over the tail's base.
         fillAndOutline(painter, body, fill, black);
         fillAndOutline(painter, triangleRegion(*b.tail), fill, black);
+        // Only the tail's reach changes: elsewhere the inside is painted the same again.
         const QRect inner = b.shapeRect.adjusted(1, 1, -1, -1);
         const int d = std::min({b.cornerDiameter, inner.width(), inner.height()});
+        painter.setClipRect(triangleOf(*b.tail).boundingRect().adjusted(-2, -2, 2, 2));
         fillAndOutline(painter, roundedBubblePath(rectF(inner), std::max(0, d), b.cornerQuirk && d == 20),
                        fill, fill);
     } else {
@@ -82,18 +84,30 @@ void drawRoundedBubble(QPainter& painter, const BubbleLayout& b, double opacity)
     painter.restore();
 }
 
+// Panel and tail as one region: the triangle turned the way the rectangle runs, so that with the
+// winding rule where they touch is covered once.
+QPainterPath panelWithTail(const QRect& panel, const BubbleTail& t) {
+    QPainterPath path;
+    path.setFillRule(Qt::WindingFill);
+    path.addRect(rectF(panel)); // clockwise on the screen
+    QPolygonF triangle = triangleOf(t);
+    const QPointF a = triangle[1] - triangle[0], c = triangle[2] - triangle[0];
+    if (a.x() * c.y() - a.y() * c.x() < 0) std::reverse(triangle.begin(), triangle.end());
+    path.addPolygon(triangle);
+    path.closeSubpath();
+    return path;
+}
+
 void drawPanel(QPainter& painter, const BubbleLayout& b, double opacity, bool transparent) {
     const QColor fill = colourOfColorref(b.bubbleColour, alphaOf(transparent ? 160 : 255, opacity));
     painter.setPen(Qt::NoPen);
     painter.setBrush(fill);
-    QPainterPath panel;
-    panel.addRect(rectF(b.shapeRect));
     if (!b.tail) {
-        painter.drawPath(panel);
+        painter.fillRect(b.shapeRect, fill);
     } else if (transparent) {
-        painter.drawPath(panel.united(triangleRegion(*b.tail)));
+        painter.drawPath(panelWithTail(b.shapeRect, *b.tail));
     } else {
-        painter.drawPath(panel);
+        painter.fillRect(b.shapeRect, fill);
         painter.drawPolygon(triangleOf(*b.tail));
     }
 }
@@ -103,7 +117,7 @@ void drawBevelPanel(QPainter& painter, const BubbleLayout& b, double opacity, bo
     const QRectF face = rectF(b.shapeRect), outer = rectF(b.outerRect);
     painter.setPen(Qt::NoPen);
     painter.setBrush(colourOfColorref(b.bubbleColour, a));
-    painter.drawRect(face);
+    painter.fillRect(face, painter.brush());
     const std::array<QPolygonF, 4> sides = {
         QPolygonF({outer.topLeft(), face.topLeft(), face.bottomLeft(), outer.bottomLeft()}),
         QPolygonF({outer.topLeft(), outer.topRight(), face.topRight(), face.topLeft()}),
