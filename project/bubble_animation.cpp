@@ -1,5 +1,7 @@
 #include "project/bubble_animation.h"
 
+#include <algorithm>
+
 namespace tavlo::project {
 
 std::array<EffectOption, 10> BubbleAnimation::defaultOptions() {
@@ -34,9 +36,14 @@ void writeBubbleAnimation(LineWriter& w, const BubbleAnimation& a) {
     if (a.version >= 3) w.putInt(a.fadeInText);
 }
 
-bool readBubbleAnimation(LineReader& r, BubbleAnimation& a) {
-    if (!r.getInt(a.version)) return false;
-    if (a.version <= 0) return true;
+bool readBubbleAnimation(LineReader& r, BubbleAnimation& out) {
+    // Read into a copy: a record cut short or of a later version leaves the target as it was.
+    BubbleAnimation a = out;
+    if (!r.getInt(a.version) || a.version > kBubbleAnimationVersion) return false;
+    if (a.version <= 0) {
+        out = a;
+        return true;
+    }
     for (int* v : {&a.fadeIn, &a.slideHorizontalIn, &a.entranceDuration, &a.slideVerticalIn, &a.zoomIn,
                    &a.fadeOut, &a.slideHorizontalOut, &a.exitDuration, &a.slideVerticalOut, &a.zoomOut})
         if (!r.getInt(*v)) return false;
@@ -46,9 +53,11 @@ bool readBubbleAnimation(LineReader& r, BubbleAnimation& a) {
         if (!r.getInt(o.reserved) || !r.getInt(o.easing) || !r.getFloat(o.reservedFloat) ||
             !r.getInt(o.optionA) || !r.getInt(o.optionB))
             return false;
+        o.easing = std::clamp(o.easing, 0, kMaxEasing);
     }
     if (a.version >= 2 && (!r.getInt(a.entranceTransition) || !r.getInt(a.exitTransition))) return false;
     if (a.version >= 3 && !r.getInt(a.fadeInText)) return false;
+    out = a;
     return true;
 }
 

@@ -35,9 +35,12 @@ struct BubbleAnimation {
 };
 
 inline constexpr int kBubbleAnimationVersion = 3;
+inline constexpr int kMaxEasing = 1000;
 
 void writeBubbleAnimation(LineWriter& w, const BubbleAnimation& a);
-// False when the text runs out or a line is no number; `a` is then unspecified.
+// Reads what the file has over `a` (a version 1 record leaves the transitions and the text fade as
+// they are); easings are taken within 0..1000. False when the text runs out, a line is no number or
+// the version is later than 3: `a` is then unchanged.
 bool readBubbleAnimation(LineReader& r, BubbleAnimation& a);
 
 } // namespace tavlo::project
