@@ -35,6 +35,66 @@ bool storable(const std::string& s) {
 // Counts in a damaged file are bounded by what could be there.
 constexpr int kMaxWindows = 64;
 
+void putStyle(project::SectionWriter& w, const project::BubbleStyle& s) {
+    w.integer(s.customised);
+    w.record(s.font);
+    for (long long v : {(long long)s.textColour, (long long)s.shadowColour, (long long)s.underline,
+                        (long long)s.shadow, (long long)s.bubbleColour, (long long)s.navigation,
+                        (long long)s.animation})
+        w.integer(v);
+}
+
+bool getColour(project::SectionReader& r, std::uint32_t& c) {
+    long long v;
+    if (!r.integer(v)) return false;
+    c = std::uint32_t(v);
+    return true;
+}
+
+bool getStyle(project::SectionReader& r, project::BubbleStyle& s) {
+    int customised = 0;
+    if (!r.integer(customised)) return false;
+    s.customised = customised != 0;
+    return r.record(s.font) && getColour(r, s.textColour) && getColour(r, s.shadowColour) &&
+           r.integer(s.underline) && r.integer(s.shadow) && getColour(r, s.bubbleColour) &&
+           r.integer(s.navigation) && r.integer(s.animation);
+}
+
+// The bubble items after the settings block: the eight styles, the default frame and its font, the
+// custom colours.
+void putBubbleLook(project::SectionWriter& w, const AppState& s) {
+    for (const project::BubbleStyle& style : s.bubbleStyles) putStyle(w, style);
+    project::Frame f = s.defaultFrame;
+    f.bubbleFont = s.defaultFrameFont ? 1 : 0;
+    w.record(f);
+    if (s.defaultFrameFont) w.record(*s.defaultFrameFont);
+    for (std::uint32_t c : s.customColours) w.integer(std::int32_t(c));
+}
+
+// All or nothing: a damaged tail keeps every default.
+void getBubbleLook(project::SectionReader& r, AppState& out) {
+    std::array<project::BubbleStyle, 8> styles = out.bubbleStyles;
+    project::Frame frame = out.defaultFrame;
+    std::optional<project::LogFont> font;
+    std::array<std::uint32_t, 16> colours{};
+    bool ok = true;
+    for (project::BubbleStyle& style : styles) ok = ok && getStyle(r, style);
+    ok = ok && r.record(frame);
+    if (ok && frame.bubbleFont) {
+        project::LogFont lf;
+        ok = r.record(lf);
+        font = lf;
+    }
+    for (std::uint32_t& c : colours) ok = ok && getColour(r, c);
+    if (!ok) return;
+    // Slots that name owned objects mean nothing in a template; only the font comes with it.
+    frame.cache = 0;
+    out.bubbleStyles = styles;
+    out.defaultFrame = frame;
+    out.defaultFrameFont = font;
+    out.customColours = colours;
+}
+
 } // namespace
 
 void addRecentFile(AppState& state, const std::string& path) {
@@ -88,6 +148,7 @@ std::string formatState(const AppState& s, const AppConfig& c) {
     }
     project::writeSettingsBlock(section, s.annotationDefaults, s.settings,
                                 project::SettingsForm::CustomDefaults);
+    putBubbleLook(section, s);
     return section.take();
 }
 
@@ -145,10 +206,13 @@ bool parseState(std::string_view bytes, AppState& s, AppConfig& c) {
         }
         if (!lines.failed()) s.windows = windows;
     }
-    // The block keeps its defaults when it is missing or damaged.
-    if (!lines.failed())
+    // The block keeps its defaults when it is missing or damaged; the bubble items follow it in
+    // files that have them.
+    if (!lines.failed() &&
         project::readSettingsBlock(section, version, s.annotationDefaults, s.settings,
-                                   project::SettingsForm::CustomDefaults);
+                                   project::SettingsForm::CustomDefaults) &&
+        !lines.atEnd())
+        getBubbleLook(section, s);
     // Keep values that a damaged file could make harmful within their ranges.
     s.capture.mode = std::clamp(s.capture.mode, 0, 2);
     if (s.capture.monitor < 1) s.capture.monitor = 1;

@@ -4,9 +4,14 @@
 // that introduced it, and an item the file lacks keeps its default.
 #include "core/app_config.h"
 #include "core/geometry.h"
+#include "editor/bubble_styles.h"
+#include "project/project.h"
 #include "project/project_defaults.h"
 #include "project/publish_settings.h"
 
+#include <array>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,6 +56,13 @@ struct AppState {
     // The last-used settings for new projects, in the settings block's custom-defaults form.
     project::ProjectDefaults annotationDefaults;
     project::SettingsBlock settings;
+    // The talk bubbles' look: each style's defaults, the frame new frames start from (with its
+    // font when it has one) and the colour chooser's custom colours. Files written before these
+    // items were kept end after the settings block; they then keep these defaults.
+    std::array<project::BubbleStyle, 8> bubbleStyles{};
+    project::Frame defaultFrame = project::newCapturedFrame(0, project::CaptureContext{}, project::ProjectDefaults{});
+    std::optional<project::LogFont> defaultFrameFont;
+    std::array<std::uint32_t, 16> customColours = editor::initialCustomColours();
 };
 
 // Moves `path` to the newest place of the list, dropping the oldest beyond six.
