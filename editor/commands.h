@@ -11,8 +11,9 @@ namespace tavlo::editor {
 enum class Command {
     // 文件
     New, Open, Close, AddToProject, Save, SaveAs, Exit,
-    // 编辑 (text editor and undo)
-    Undo, Redo,
+    // 文本 (the bubble text editor and undo)
+    Undo, Redo, TextCut, TextCopy, TextPaste, TextDelete, TextSelectAll, PreviousLanguage, DefaultLanguage,
+    AddLanguage,
     // 查看
     RecentEditPrevious, RecentEditNext, NextClick, PreviousClick, NextEdit, PreviousEdit, NextMarker,
     PreviousMarker, PreviousFrame, NextFrame, FirstFrame, LastFrame, StopPreview,

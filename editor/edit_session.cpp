@@ -1,5 +1,6 @@
 #include "editor/edit_session.h"
 
+#include <cstring>
 #include <memory>
 
 namespace tavlo::editor {
@@ -29,6 +30,11 @@ std::function<void()> keepingMarks(project::FrameNode* f, std::function<void()> 
         f->frame.bookmark = bookmark;
         f->frame.quickMark = quickMark;
     };
+}
+
+bool sameBubble(const BubbleState& a, const BubbleState& b) {
+    return std::memcmp(&a.record, &b.record, sizeof a.record) == 0 && a.text == b.text &&
+           a.plainText == b.plainText && a.font == b.font && a.animation == b.animation;
 }
 
 } // namespace
@@ -173,6 +179,34 @@ bool EditSession::pushImageEdit(const std::string& name, ImageEditUndo undo) {
     r.redo = keepingMarks(&f, [kept] { *kept = restore(std::move(*kept)); });
     undo_.push(std::move(r));
     recordEdit(f);
+    return true;
+}
+
+bool EditSession::storeTypedText(const std::u16string& text, const std::vector<std::u16string>& visibleLines) {
+    project::FrameNode* f = current();
+    if (!f || !storeBubbleText(project(), *f, text, visibleLines, settings_.reading)) return false;
+    markChanged();
+    updateStartTimes(project(), settings_.playbackSpeed);
+    return true;
+}
+
+bool EditSession::pushBubbleEdit(const std::string& name, project::FrameNode& f, const BubbleState& before) {
+    if (sameBubble(bubbleStateOf(f), before)) return false;
+    // Undo and redo swap the frame's bubble with the kept one.
+    auto kept = std::make_shared<BubbleState>(before);
+    auto swap = [this, &f, kept] {
+        BubbleState now = bubbleStateOf(f);
+        restoreBubbleState(f, *kept);
+        *kept = std::move(now);
+        updateStartTimes(project(), settings_.playbackSpeed);
+    };
+    UndoRecord r;
+    r.name = name;
+    r.undo = keepingMarks(&f, swap);
+    r.redo = keepingMarks(&f, swap);
+    undo_.push(std::move(r));
+    recordEdit(f);
+    updateStartTimes(project(), settings_.playbackSpeed);
     return true;
 }
 

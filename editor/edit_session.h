@@ -2,6 +2,7 @@
 // One project being edited: the current frame and every way of changing it, the frame edits with
 // their undo, the recent edits, bookmarks and range marking. The edit window and the canvas are
 // thin clients: they call these and redraw what `goTo` and the edits report.
+#include "editor/bubble_store.h"
 #include "editor/display_time.h"
 #include "editor/frame_commands.h"
 #include "editor/image_edit.h"
@@ -67,6 +68,12 @@ public:
     bool pushFrameEdit(const std::string& name, FrameEditUndo undo); // true when the frame changed
     // The same for a change of a frame's image edit; true when the frame changed.
     bool pushImageEdit(const std::string& name, ImageEditUndo undo);
+    // The text box's text stored into the current frame as it is typed. Typing joins the undo
+    // list as one edit once the box lets go of it (`pushBubbleEdit`); true when the text changed.
+    bool storeTypedText(const std::u16string& text, const std::vector<std::u16string>& visibleLines);
+    // A change of `f`'s bubble made since `before` was taken (typing, a dialog), pushed as one
+    // edit under `name`; false, and nothing pushed, when the bubble is as it was.
+    bool pushBubbleEdit(const std::string& name, project::FrameNode& f, const BubbleState& before);
 
     UndoStack& undoStack() { return undo_; }
     bool undo();

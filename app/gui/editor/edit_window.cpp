@@ -1,9 +1,14 @@
 #include "app/gui/editor/edit_window.h"
 
+#include "app/gui/editor/bubble_font_dialog.h"
+#include "app/gui/editor/bubble_style_dialog.h"
+#include "app/gui/editor/bubble_text_box.h"
 #include "app/gui/editor/frame_canvas.h"
 #include "app/gui/editor/spell_language.h"
 #include "app/gui/editor/tips.h"
 #include "core/file_util.h"
+#include "editor/bubble_languages.h"
+#include "editor/bubble_styles.h"
 #include "editor/canvas_geometry.h"
 #include "editor/frame_label.h"
 #include "editor/help_pages.h"
@@ -25,10 +30,12 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QShortcut>
@@ -105,7 +112,7 @@ editor::SessionSettings settingsFrom(const project::Project& p, const AppConfig&
 } // namespace
 
 EditWindow::EditWindow(Application& app, QtPrompts& prompts, project::OpenProject& opened, Hooks hooks)
-    : app_(app), prompts_(prompts), hooks_(std::move(hooks)) {
+    : app_(app), prompts_(prompts), hooks_(std::move(hooks)), customColours_(editor::initialCustomColours()) {
     session_ = std::make_unique<editor::EditSession>(opened, settingsFrom(opened.project(), app_.config()));
     setWindowTitle(QString::fromUtf8("编辑演示"));
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -183,12 +190,17 @@ void EditWindow::buildControls() {
     frameLabel_->setObjectName("frameLabel");
     layout->addWidget(frameLabel_);
 
-    text_ = new QTextEdit;
-    text_->setReadOnly(true);
-    text_->setObjectName("bubbleText");
-    text_->setProperty("helpPage", "help_talkbox_editor.htm");
-    text_->setMinimumHeight(90);
-    layout->addWidget(text_, 1);
+    BubbleTextBox::Hooks textHooks;
+    textHooks.busy = [this] { return creating() || preview_ != nullptr; };
+    textHooks.stored = [this] {
+        canvas_->showFrame();
+        refreshControls();
+    };
+    textHooks.fillMenu = [this](QMenu& m) { fillTextMenu(m); };
+    textHooks.command = [this](Command c) { runCommand(c); };
+    textHooks.say = [this](const std::string& text) { prompts_.message(text, "Tavlo", Icon::Information); };
+    textBox_ = new BubbleTextBox(*session_, std::move(textHooks));
+    layout->addWidget(textBox_, 1);
 
     auto* grid = new QGridLayout;
     grid->addWidget(new QLabel(QString::fromUtf8("显示时间")), 0, 0);
@@ -220,7 +232,7 @@ void EditWindow::buildControls() {
     sizeList_->setProperty("helpPage", "help_size.htm");
     grid->addWidget(sizeList_, 1, 1);
     styleButton_ = new QPushButton(QString::fromUtf8("风格"));
-    styleButton_->setEnabled(false);
+    styleButton_->setObjectName("styleButton");
     grid->addWidget(styleButton_, 1, 2);
     soundButton_ = new QPushButton(QString::fromUtf8("声音"));
     soundButton_->setEnabled(false);
@@ -267,6 +279,7 @@ void EditWindow::buildControls() {
     });
     connect(prevSound, &QPushButton::clicked, this, [this] { runCommand(Command::PreviousSound); });
     connect(nextSound, &QPushButton::clicked, this, [this] { runCommand(Command::NextSound); });
+    connect(styleButton_, &QPushButton::clicked, this, [this] { runCommand(Command::Style); });
     connect(previewButton_, &QPushButton::clicked, this, [this] { runCommand(Command::Preview); });
     connect(createButton_, &QPushButton::clicked, this, [this] { runCommand(Command::CreateMovie); });
     connect(showButton_, &QPushButton::clicked, this, [this] { runCommand(Command::ShowMovie); });
@@ -283,21 +296,7 @@ void EditWindow::buildMenus() {
         });
     };
     addLive("文件", [this](QMenu& m) { fillFileMenu(m); });
-    addLive("文本", [this](QMenu& m) {
-        // The bubble text editor brings its own menu; until then undo, redo and spelling, the undo
-        // items named after what they replay ("撤销 %s", "恢复 %s").
-        const editor::UndoStack& undo = session_->undoStack();
-        QAction* u = addCommand(m, Command::Undo);
-        u->setText(q(undo.undoText()));
-        u->setEnabled(u->isEnabled() && undo.canUndo());
-        QAction* r = addCommand(m, Command::Redo);
-        r->setText(q(undo.redoText()));
-        r->setEnabled(r->isEnabled() && undo.canRedo());
-        m.addSeparator();
-        for (Command c : {Command::Font, Command::WordWrap, Command::AlignLeft, Command::AlignCentre,
-                          Command::AlignRight, Command::Speech, Command::SpellCheck})
-            addCommand(m, c);
-    });
+    addLive("文本", [this](QMenu& m) { fillTextMenu(m); });
     addLive("查看", [this](QMenu& m) { fillViewMenu(m); });
     addLive("帧", [this](QMenu& m) { fillFrameMenu(m, true); });
     addLive("格式", [this](QMenu& m) {
@@ -330,6 +329,124 @@ void EditWindow::installShortcuts(QWidget* window) {
         s->setContext(Qt::WindowShortcut);
         const Command c = info.id;
         connect(s, &QShortcut::activated, this, [this, c] { runCommand(c); });
+    }
+}
+
+void EditWindow::fillTextMenu(QMenu& m) {
+    // Undo and redo are the text box's own while it has the focus, else the studio's, named
+    // after what they replay ("撤销 %s", "恢复 %s").
+    const bool typing = textBox_->box().hasFocus();
+    const editor::UndoStack& undo = session_->undoStack();
+    QAction* u = addCommand(m, Command::Undo);
+    QAction* r = addCommand(m, Command::Redo);
+    if (typing) {
+        u->setEnabled(u->isEnabled() && textBox_->box().document()->isUndoAvailable());
+        r->setEnabled(r->isEnabled() && textBox_->box().document()->isRedoAvailable());
+    } else {
+        u->setText(q(undo.undoText()));
+        u->setEnabled(u->isEnabled() && undo.canUndo());
+        r->setText(q(undo.redoText()));
+        r->setEnabled(r->isEnabled() && undo.canRedo());
+    }
+    m.addSeparator();
+    const bool selection = textBox_->box().textCursor().hasSelection() && !textBox_->showsPlaceholder();
+    addCommand(m, Command::TextCut)->setEnabled(selection && !creating());
+    addCommand(m, Command::TextCopy)->setEnabled(selection);
+    QAction* paste = addCommand(m, Command::TextPaste);
+    paste->setEnabled(paste->isEnabled() && QGuiApplication::clipboard()->mimeData() &&
+                      QGuiApplication::clipboard()->mimeData()->hasText());
+    addCommand(m, Command::TextDelete)->setEnabled(selection && !creating());
+    addCommand(m, Command::TextSelectAll);
+    m.addSeparator();
+    const project::FrameNode* f = session_->current();
+    addCommand(m, Command::Font);
+    QAction* wrap = addCommand(m, Command::WordWrap);
+    wrap->setCheckable(true);
+    wrap->setChecked(f && !f->frame.bubbleWordWrap);
+    const std::pair<Command, int> aligns[] = {{Command::AlignLeft, 1}, {Command::AlignCentre, 0}, {Command::AlignRight, 2}};
+    for (const auto& [c, value] : aligns) {
+        QAction* a = addCommand(m, c);
+        a->setCheckable(true);
+        a->setChecked(f && f->frame.bubbleAlign == value);
+    }
+    QMenu* languages = m.addMenu(QString::fromUtf8("语言"));
+    languages->setEnabled(!creating());
+    for (const editor::LanguageMenuEntry& e : editor::languageMenu(session_->project().languages())) {
+        QAction* a = languages->addAction(q(e.text));
+        a->setCheckable(true);
+        a->setChecked(e.checked);
+        const int slot = e.slot;
+        connect(a, &QAction::triggered, this, [this, slot] { chooseLanguage(slot); });
+    }
+    languages->addSeparator();
+    addCommand(*languages, Command::AddLanguage);
+    addCommand(*languages, Command::PreviousLanguage);
+    m.addSeparator();
+    addCommand(m, Command::Speech);
+    addCommand(m, Command::SpellCheck);
+}
+
+void EditWindow::chooseFont() {
+    project::FrameNode* f = session_->current();
+    if (!f) return;
+    project::Project& p = session_->project();
+    const editor::BubbleState before = editor::bubbleStateOf(*f);
+    BubbleFontDialog::Hooks hooks;
+    hooks.changed = [this] { canvas_->showFrame(); };
+    hooks.ask = [this](const std::string& text, const std::string& title) {
+        return prompts_.question(text, title, Buttons::YesNo, Icon::Question, Answer::No) == Answer::Yes;
+    };
+    hooks.tell = [this](const std::string& text, const std::string& title) {
+        prompts_.message(text, title, Icon::Information);
+    };
+    hooks.applyToAll = [this, f, &p] {
+        const int count = editor::applyStyleToAll(p, *f);
+        session_->markChanged();
+        return count;
+    };
+    BubbleFontDialog dialog(p, *f, customColours_, std::move(hooks), this);
+    if (dialog.exec() == QDialog::Accepted) textBox_->relayout(); // the new font wraps anew
+    session_->pushBubbleEdit("字体", *f, before);
+    refresh();
+}
+
+void EditWindow::chooseStyle() {
+    project::FrameNode* f = session_->current();
+    if (!f) return;
+    const editor::BubbleState before = editor::bubbleStateOf(*f);
+    BubbleStyleDialog::Hooks hooks;
+    hooks.changed = [this] { canvas_->showFrame(); };
+    BubbleStyleDialog dialog(session_->project(), *f, session_->settings().reading, customColours_, std::move(hooks),
+                             BubbleStyleDialog::Form::Short, this);
+    if (dialog.exec() == QDialog::Accepted && dialog.changedSomething()) {
+        textBox_->relayout(); // a style's font wraps anew
+        session_->pushBubbleEdit("风格", *f, before);
+        session_->markChanged();
+    }
+    refresh();
+}
+
+void EditWindow::chooseLanguage(int slot) {
+    if (refuseWhileBusy(Command::DefaultLanguage)) return;
+    textBox_->commitTyping();
+    if (editor::chooseLanguage(session_->project(), slot)) session_->markChanged();
+    refresh();
+}
+
+void EditWindow::addLanguage() {
+    bool ok = false;
+    const QString name = QInputDialog::getText(this, QString::fromUtf8(editor::kAddLanguagePrompt),
+                                               QString::fromUtf8(editor::kAddLanguagePrompt), QLineEdit::Normal,
+                                               QString(), &ok);
+    if (!ok) return;
+    const editor::AddedLanguage added = editor::addLanguage(session_->project().languages(), name.toStdString());
+    switch (added.result) {
+    case editor::AddLanguage::Added: session_->markChanged(); break;
+    case editor::AddLanguage::Present: break;
+    case editor::AddLanguage::Invalid: QApplication::beep(); break;
+    case editor::AddLanguage::Full:
+        prompts_.message(editor::kLanguagesFullText, "Tavlo", Icon::Warning);
+        break;
     }
 }
 
@@ -518,7 +635,13 @@ bool EditWindow::goTo(int number, editor::SeekSwitches switches) {
 void EditWindow::refresh() {
     if (refreshing_) return;
     refreshing_ = true;
-    project::Project& p = session_->project();
+    refreshControls();
+    textBox_->showFrame();
+    canvas_->showFrame();
+    refreshing_ = false;
+}
+
+void EditWindow::refreshControls() {
     const project::FrameNode* f = session_->current();
     const int count = session_->frameCount();
     const int number = session_->currentIndex() + 1;
@@ -529,7 +652,6 @@ void EditWindow::refresh() {
         displayTime_->setText(q(editor::displayTimeText(f->frame.displayTime)));
         deleteBox_->setChecked(f->frame.deleted != 0);
         hotspotBox_->setChecked(f->frame.hotspotOn != 0);
-        text_->setPlainText(f->data.bubblePlainText ? QString::fromStdU16String(*f->data.bubblePlainText) : QString());
         styleButton_->setText(QString::fromUtf8("风格"));
         soundButton_->setText(QString::fromUtf8(f->data.soundFile ? "<< 声音 >>" : "声音"));
     }
@@ -539,21 +661,18 @@ void EditWindow::refresh() {
     createButton_->setText(QString::fromUtf8(creating() ? "停止" : "创建"));
     const bool busy = creating();
     for (QWidget* w : std::initializer_list<QWidget*>{scroll_, displayTime_, computeButton_, deleteBox_, rangeBox_,
-                                                      previewButton_, saveButton_, exitButton_, sizeList_})
+                                                      previewButton_, styleButton_, saveButton_, exitButton_, sizeList_})
         w->setEnabled(!busy && (!preview_ || w == previewButton_ || w == scroll_));
     const movie::OutputFiles files = movie::outputFilesFor(outputBase() + ".swf");
     showButton_->setEnabled(!busy && (exists(files.page) || exists(files.movie)));
     refreshTitles();
-    canvas_->showFrame();
-    (void)p;
-    refreshing_ = false;
 }
 
 void EditWindow::refreshTitles() {
     const std::string name = projectNameOf(session_->project());
     std::optional<long long> size;
     if (exportedBytes_ >= 0) size = exportedBytes_;
-    setWindowTitle(q(editor::windowTitle(name, size)));
+    setWindowTitle(q(editor::languageWindowTitle(session_->project(), name, size)));
 }
 
 void EditWindow::onScrollAction(int action) {
@@ -653,6 +772,14 @@ void EditWindow::runCommand(Command id) {
     }
     // Any frame command stops a running preview first.
     if (preview_ && id != Command::Preview && id != Command::StopPreview) stopPreview(false);
+    // Undo and redo in the text box are the box's own while it has the focus; every other command
+    // first puts what was typed on the undo list as one edit.
+    const bool boxUndo = (id == Command::Undo || id == Command::Redo) && textBox_->box().hasFocus();
+    if (boxUndo) {
+        id == Command::Undo ? textBox_->box().undo() : textBox_->box().redo();
+        return;
+    }
+    textBox_->commitTyping();
     auto* f = session_->current();
     auto go = [this](bool moved) {
         (void)moved;
@@ -676,6 +803,23 @@ void EditWindow::runCommand(Command id) {
     case Command::SaveAs: saveProject(true); return;
     case Command::Undo: go(session_->undo()); session_->markChanged(); return;
     case Command::Redo: go(session_->redo()); session_->markChanged(); return;
+    case Command::TextCut: textBox_->cut(); return;
+    case Command::TextCopy: textBox_->copy(); return;
+    case Command::TextPaste: textBox_->paste(); return;
+    case Command::TextDelete: textBox_->deleteSelection(); return;
+    case Command::TextSelectAll: textBox_->selectAll(); return;
+    case Command::WordWrap: textBox_->toggleWordWrap(); return;
+    case Command::AlignLeft: textBox_->setAlignment(1); return;
+    case Command::AlignCentre: textBox_->setAlignment(0); return;
+    case Command::AlignRight: textBox_->setAlignment(2); return;
+    case Command::DefaultLanguage: chooseLanguage(0); return;
+    case Command::AddLanguage: addLanguage(); return;
+    case Command::PreviousLanguage:
+        if (editor::switchToPreviousLanguage(session_->project())) session_->markChanged();
+        refresh();
+        return;
+    case Command::Font: chooseFont(); return;
+    case Command::Style: chooseStyle(); return;
     case Command::PreviousFrame: seek(here - 1, {}); return;
     case Command::NextFrame: seek(here + 1, {}); return;
     case Command::FirstFrame: seek(1, {}); return;

@@ -13,6 +13,8 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
+#include <array>
+#include <cstdint>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -31,6 +33,7 @@ class QTextEdit;
 
 namespace tavlo::gui {
 
+class BubbleTextBox;
 class FrameCanvas;
 
 class EditWindow : public QWidget {
@@ -58,6 +61,7 @@ public:
     bool emergencySave();
     editor::EditSession& session() { return *session_; }
     FrameCanvas& canvas() { return *canvas_; }
+    BubbleTextBox& textBox() { return *textBox_; }
 
 protected:
     void closeEvent(QCloseEvent*) override;
@@ -69,6 +73,13 @@ private:
     // A menu item for a command: its text and keys from the table, enabled when this build has it.
     QAction* addCommand(QMenu& menu, editor::Command c, bool evenWhileCreating = false);
     void refresh();
+    // The controls other than the text box and the canvas.
+    void refreshControls();
+    void fillTextMenu(QMenu& menu);
+    void chooseLanguage(int slot);
+    void addLanguage();
+    void chooseFont();
+    void chooseStyle();
     void refreshTitles();
     void fillViewMenu(QMenu& menu);
     void fillFrameMenu(QMenu& menu, bool fromMenuBar);
@@ -107,7 +118,9 @@ private:
     QMenuBar* menuBar_ = nullptr;
     QScrollBar* scroll_ = nullptr;
     QLabel* frameLabel_ = nullptr;
-    QTextEdit* text_ = nullptr;
+    BubbleTextBox* textBox_ = nullptr;
+    // The colour chooser's custom colours, kept while the program runs.
+    std::array<std::uint32_t, 16> customColours_;
     QLineEdit* displayTime_ = nullptr;
     QPushButton* computeButton_ = nullptr;
     QPushButton* deleteBox_ = nullptr;
