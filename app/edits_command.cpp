@@ -2,6 +2,7 @@
 // applied to a project, without a display.
 #include "app/project_loading.h"
 #include "app/subcommands.h"
+#include "core/app_config.h"
 #include "core/file_util.h"
 #include "core/silent_prompts.h"
 #include "editor/edit_script.h"
@@ -24,8 +25,9 @@ const char* kEditsUsage =
     "Usage: tavlo edits export PROJECT.tavlo [-o FILE.json] [--by time|number]\n"
     "       tavlo edits apply PROJECT.tavlo FILE.json [-o OUT.tavlo] [--dry-run]\n"
     "       tavlo edits schema\n"
-    "export writes the project's frame edits (deleted frames, display times, snapshots, copies)\n"
-    "as an edit script; frames are named by their moment in the recording, or by number.\n"
+    "export writes the project's frame edits (deleted frames, display times, snapshots, copies,\n"
+    "talk bubbles) and its bubble-text languages as an edit script; frames are named by their\n"
+    "moment in the recording, or by number.\n"
     "apply applies a script (- reads it from stdin) and saves the project in place, or into\n"
     "OUT.tavlo; --dry-run only prints the changes. Both print JSON on stdout.\n"
     "schema prints the JSON Schema of edit scripts.\n";
@@ -100,6 +102,14 @@ bool readScript(const std::string& name, std::string& text, std::string& why) {
     return true;
 }
 
+// The reading time that a new bubble text sets the display time from, as the editor has it.
+editor::ReadingSettings readingSettings() {
+    AppConfig config;
+    const Paths paths(Environment::fromProcess());
+    if (const std::string file = paths.findSettingsFile("config.txt"); !file.empty()) readConfigFile(file, config);
+    return editor::readingSettingsOf(config);
+}
+
 nlohmann::json timeJson(int t) {
     if (t == 0) return "stop";
     if (t % 100 == 0) return t / 100;
@@ -108,6 +118,10 @@ nlohmann::json timeJson(int t) {
 
 nlohmann::ordered_json changeJson(const editor::Change& c) {
     nlohmann::ordered_json j;
+    if (c.kind == editor::Change::Languages) {
+        j["languages"] = true;
+        return j;
+    }
     j["frame"] = c.frame;
     if (c.copy) j["copy"] = c.copy;
     switch (c.kind) {
@@ -125,6 +139,11 @@ nlohmann::ordered_json changeJson(const editor::Change& c) {
         break;
     case editor::Change::Removed:
         j["removed"] = true;
+        break;
+    case editor::Change::Bubble:
+        j["bubble"] = c.before == c.after ? "changed" : c.after ? "added" : "removed";
+        break;
+    case editor::Change::Languages:
         break;
     }
     return j;
@@ -204,7 +223,8 @@ int runApply(const std::vector<std::string>& args) {
         project::FrameStore pictures(p);
         std::string storeError;
         const bool painted = pictures.open(storeError);
-        if (!editor::applyEditScript(p, *script, result, error, painted ? &pictures : nullptr))
+        if (!editor::applyEditScript(p, *script, result, error, painted ? &pictures : nullptr,
+                                     readingSettings()))
             return fail("apply", shown + ": " + error.text());
     }
     for (const editor::ScriptError& w : result.warnings)

@@ -1,6 +1,6 @@
 #include "editor/edit_script.h"
 
-#include <nlohmann/json.hpp>
+#include "editor/edit_script_json.h"
 
 #include <algorithm>
 #include <climits>
@@ -14,43 +14,11 @@ namespace tavlo::editor {
 
 namespace {
 
-using Json = nlohmann::json;
+using namespace script;
 using project::FrameNode;
 using project::Project;
 
 // ---------------------------------------------------------------- reading
-
-// Offset of the first byte that is not part of well-formed UTF-8, or npos.
-std::size_t badUtf8At(std::string_view s) {
-    std::size_t i = 0;
-    while (i < s.size()) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        int n;
-        std::uint32_t cp, min;
-        if ((c & 0xE0) == 0xC0) {
-            n = 1, cp = c & 0x1F, min = 0x80;
-        } else if ((c & 0xF0) == 0xE0) {
-            n = 2, cp = c & 0x0F, min = 0x800;
-        } else if ((c & 0xF8) == 0xF0) {
-            n = 3, cp = c & 0x07, min = 0x10000;
-        } else {
-            return i;
-        }
-        if (i + std::size_t(n) >= s.size()) return i;
-        for (int k = 1; k <= n; ++k) {
-            const auto d = static_cast<unsigned char>(s[i + std::size_t(k)]);
-            if ((d & 0xC0) != 0x80) return i;
-            cp = (cp << 6) | (d & 0x3F);
-        }
-        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return i;
-        i += std::size_t(n) + 1;
-    }
-    return std::string_view::npos;
-}
 
 // Where the parser stands, for the message about a key given twice.
 struct Level {
@@ -72,45 +40,6 @@ std::string pathOf(const std::vector<Level>& levels) {
     return p;
 }
 
-std::string join(const std::string& path, const std::string& key) {
-    return path.empty() ? key : path + "." + key;
-}
-
-// Failure of a value: thrown inside the reader only, caught at its top.
-struct Refusal {
-    std::string path, reason;
-};
-
-[[noreturn]] void refuse(const std::string& path, const std::string& reason) {
-    throw Refusal{path, reason};
-}
-
-// Seconds to 1/100 as hundredths: never negative, never finer, within the record's range.
-int hundredths(const Json& v, const std::string& path) {
-    if (!v.is_number()) refuse(path, "must be seconds");
-    if (v.is_number_unsigned() || v.is_number_integer()) {
-        // Whole numbers from 0 up are unsigned in the parsed value; below 0, signed.
-        if (!v.is_number_unsigned()) refuse(path, "a time cannot be negative");
-        const std::uint64_t s = v.get<std::uint64_t>();
-        if (s > std::uint64_t(INT32_MAX) / 100) refuse(path, "too long a time");
-        return int(s * 100);
-    }
-    const double s = v.get<double>();
-    if (!std::isfinite(s)) refuse(path, "not a time");
-    if (s < 0) refuse(path, "a time cannot be negative");
-    const double x = s * 100.0;
-    if (x > double(INT32_MAX)) refuse(path, "too long a time");
-    const double r = std::round(x);
-    // Decimal hundredths are not exact in binary: 0.29 * 100 is 28.999999999999996.
-    if (std::fabs(x - r) > 1e-9 * std::max(1.0, x)) refuse(path, "times go to 1/100 s, not finer");
-    return int(r);
-}
-
-bool boolean(const Json& v, const std::string& path) {
-    if (!v.is_boolean()) refuse(path, "must be true or false");
-    return v.get<bool>();
-}
-
 int displayTime(const Json& v, const std::string& path) {
     if (v.is_string()) {
         if (v.get<std::string>() != "stop") refuse(path, "must be seconds or \"stop\"");
@@ -118,32 +47,6 @@ int displayTime(const Json& v, const std::string& path) {
     }
     if (!v.is_number()) refuse(path, "must be seconds or \"stop\"");
     return hundredths(v, path);
-}
-
-int frameNumber(const Json& v, const std::string& path) {
-    if (!v.is_number()) refuse(path, "must be a frame number");
-    if (v.is_number_float()) {
-        const double d = v.get<double>();
-        if (d != std::floor(d)) refuse(path, "must be a whole frame number");
-        if (d < 1) refuse(path, "frames count from 1");
-        if (d > double(INT32_MAX)) refuse(path, "no such frame");
-        return int(d);
-    }
-    // Whole numbers from 0 up are unsigned in the parsed value; below 0, signed.
-    if (!v.is_number_unsigned() || v.get<std::uint64_t>() < 1) refuse(path, "frames count from 1");
-    const std::uint64_t n = v.get<std::uint64_t>();
-    if (n > std::uint64_t(INT32_MAX)) refuse(path, "no such frame");
-    return int(n);
-}
-
-const Json& object(const Json& v, const std::string& path) {
-    if (!v.is_object()) refuse(path, "must be an object");
-    return v;
-}
-
-const Json& array(const Json& v, const std::string& path) {
-    if (!v.is_array()) refuse(path, "must be a list");
-    return v;
 }
 
 CopyEdit readCopy(const Json& v, const std::string& path) {
@@ -188,6 +91,8 @@ FrameEdit readFrameEdit(const Json& v, const std::string& path) {
             for (std::size_t i = 0; i < list.size(); ++i)
                 copies.push_back(readCopy(list[i], at + "[" + std::to_string(i) + "]"));
             e.duplicates = std::move(copies);
+        } else if (key == "bubble") {
+            e.bubble = value.is_null() ? std::optional<BubbleEdit>() : std::optional<BubbleEdit>(readBubble(value, at));
         } else {
             refuse(at, "unknown key");
         }
@@ -213,6 +118,8 @@ EditScript readScript(const Json& root) {
                 s.frames.push_back(readFrameEdit(list[i], "frames[" + std::to_string(i) + "]"));
         } else if (key == "removeDeletedFrames") {
             s.removeDeletedFrames = boolean(value, key);
+        } else if (key == "languages") {
+            s.languages = readLanguages(value, key);
         } else {
             refuse(key, "unknown key");
         }
@@ -267,6 +174,15 @@ struct Recording {
         return it == frames.begin() ? nullptr : &*(it - 1);
     }
 
+    // How a script names the frame of the current row with the 1-based number: a recorded frame by
+    // its moment when moments tell frames apart, anything else by its number.
+    FrameRef name(const Project& p, int n, bool byTime) const {
+        if (byTime)
+            if (const auto it = label.find(p.frameAt(n)); it != label.end() && it->second.second == 0)
+                if (const Recorded* r = number(n)) return {0, r->start};
+        return {n, {}};
+    }
+
     const Recorded* number(int n) const {
         auto it = std::lower_bound(frames.begin(), frames.end(), n,
                                    [](const Recorded& r, int v) { return r.number < v; });
@@ -287,12 +203,6 @@ std::string seconds(int t) {
     char b[32];
     std::snprintf(b, sizeof b, "%d.%02d", t / 100, t % 100);
     return b;
-}
-
-Json secondsJson(int t) {
-    if (t % 100 == 0) return t / 100;
-    // The division rounds to the double nearest the decimal, which the writer prints shortest.
-    return double(t) / 100.0;
 }
 
 Json displayTimeJson(int t) {
@@ -366,6 +276,7 @@ std::optional<EditScript> readEditScript(std::string_view text, ScriptError& err
 
 EditScript exportEdits(const Project& p, AddressBy by) {
     EditScript s;
+    s.languages = exportLanguages(p);
     const Recording rec(p);
     const bool byTime = by == AddressBy::Time && rec.distinctStarts();
     for (const Recording::Recorded& r : rec.frames) {
@@ -380,7 +291,10 @@ EditScript exportEdits(const Project& p, AddressBy by) {
             for (const FrameNode* c : run)
                 e.duplicates->push_back({c->frame.displayTime, c->frame.deleted != 0, hasSound(*c)});
         }
-        if (!e.deleted && !e.displayTime && !e.snapshot && !e.duplicates) continue;
+        if (const std::optional<BubbleEdit> b =
+                exportBubble(p, *r.node, [&](int n) { return rec.name(p, n, byTime); }))
+            e.bubble = *b;
+        if (!e.deleted && !e.displayTime && !e.snapshot && !e.duplicates && !e.bubble) continue;
         if (byTime)
             e.at = r.start;
         else
@@ -392,8 +306,9 @@ EditScript exportEdits(const Project& p, AddressBy by) {
 }
 
 std::string writeEditScript(const EditScript& s) {
-    using Ordered = nlohmann::ordered_json;
-    std::string out = "{\n  \"tavloEdits\": " + std::to_string(kEditScriptVersion) + ",\n  \"frames\": [";
+    std::string out = "{\n  \"tavloEdits\": " + std::to_string(kEditScriptVersion) + ",\n";
+    if (s.languages) out += "  \"languages\": " + languagesJson(*s.languages).dump() + ",\n";
+    out += "  \"frames\": [";
     for (std::size_t i = 0; i < s.frames.size(); ++i) {
         const FrameEdit& e = s.frames[i];
         Ordered j;
@@ -414,6 +329,7 @@ std::string writeEditScript(const EditScript& s) {
                 j["duplicates"].push_back(std::move(cj));
             }
         }
+        if (e.bubble) j["bubble"] = *e.bubble ? bubbleJson(**e.bubble) : Ordered();
         out += (i ? ",\n    " : "\n    ") + j.dump();
     }
     out += s.frames.empty() ? "]" : "\n  ]";
@@ -424,15 +340,20 @@ std::string writeEditScript(const EditScript& s) {
 }
 
 bool applyEditScript(Project& p, const EditScript& s, ApplyResult& result, ScriptError& error,
-                     project::FrameStore* pictures) {
+                     project::FrameStore* pictures, const ReadingSettings& reading) {
     result = {};
     error = {};
     Recording rec(p);
+
+    // The languages first: the bubbles' own languages are checked against the list as it will be.
+    std::optional<project::LanguageList> languages = p.languages();
+    if (s.languages && !(languages = languagesAfter(p, *s.languages, "languages", error))) return false;
 
     // Every address first, so that a bad one leaves the project as it was.
     struct Target {
         const FrameEdit* edit;
         const Recording::Recorded* frame;
+        int showUntil; // the number the bubble's display-until frame names
     };
     std::vector<Target> targets;
     std::map<const FrameNode*, std::size_t> seen; // frame -> its entry in targets
@@ -460,14 +381,40 @@ bool applyEditScript(Project& p, const EditScript& s, ApplyResult& result, Scrip
                 return false;
             }
         }
+        int showUntil = 0;
+        if (e.bubble && *e.bubble) {
+            const BubbleEdit& b = **e.bubble;
+            const std::string path = join(e.path, "bubble");
+            if (!checkBubble(p, b, *languages, path, error)) return false;
+            if (b.showUntil && *b.showUntil) {
+                const FrameRef& until = **b.showUntil;
+                const std::string at = join(path, "showUntil");
+                if (until.at) {
+                    const Recording::Recorded* u = rec.at(*until.at);
+                    if (!u) {
+                        error = {at, seconds(*until.at) + " s is past the end of the recording (" +
+                                         seconds(rec.end) + " s)"};
+                        return false;
+                    }
+                    showUntil = u->number;
+                } else if (until.frame > p.frameCount()) {
+                    error = {at, "frame " + std::to_string(until.frame) + " is past the last frame (" +
+                                     std::to_string(p.frameCount()) + ")"};
+                    return false;
+                } else {
+                    showUntil = until.frame;
+                }
+            }
+        }
         if (auto it = seen.find(r->node); it != seen.end()) {
             result.warnings.push_back({e.path, "names frame " + std::to_string(r->number) + " as " +
                                                    targets[it->second].edit->path + " did; " + e.path +
                                                    " is used"});
             targets[it->second].edit = &e;
+            targets[it->second].showUntil = showUntil;
         } else {
             seen[r->node] = targets.size();
-            targets.push_back({&e, r});
+            targets.push_back({&e, r, showUntil});
         }
     }
     std::sort(targets.begin(), targets.end(),
@@ -503,6 +450,14 @@ bool applyEditScript(Project& p, const EditScript& s, ApplyResult& result, Scrip
         keep(std::move(u));
     }
 
+    {
+        BubbleUndo u;
+        if (applyLanguages(p, *languages, u)) {
+            result.changes.push_back({0, 0, Change::Languages, 0, 1});
+            result.undo.emplace_back(std::move(u));
+        }
+    }
+
     auto setFields = [&](FrameNode& f, const std::optional<bool>& deleted, const std::optional<int>& time) {
         if (deleted) {
             const int was = f.frame.deleted != 0;
@@ -527,6 +482,14 @@ bool applyEditScript(Project& p, const EditScript& s, ApplyResult& result, Scrip
         FrameNode& f = *t.frame->node;
         const FrameEdit& e = *t.edit;
         setFields(f, e.deleted, e.displayTime);
+        if (e.bubble) {
+            const bool had = hasBubble(f);
+            BubbleUndo u;
+            if (applyBubble(p, f, *e.bubble, t.showUntil, reading, u)) {
+                note(&f, Change::Bubble, had, hasBubble(f));
+                result.undo.emplace_back(std::move(u));
+            }
+        }
         if (!e.duplicates) continue;
         const std::vector<FrameNode*> run = runAfter(p, &f);
         const std::vector<CopyEdit>& want = *e.duplicates;
@@ -575,8 +538,11 @@ void undoEdits(Project& p, std::vector<EditUndo>& undo) {
     while (!undo.empty()) {
         std::visit(
             [&](auto& u) {
-                if constexpr (std::is_same_v<std::decay_t<decltype(u)>, FrameEditUndo>)
+                using Undo = std::decay_t<decltype(u)>;
+                if constexpr (std::is_same_v<Undo, FrameEditUndo>)
                     restore(std::move(u));
+                else if constexpr (std::is_same_v<Undo, BubbleUndo>)
+                    restore(p, std::move(u));
                 else
                     p.restore(std::move(u));
             },

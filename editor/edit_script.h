@@ -8,7 +8,12 @@
 //               {"frame": 7, "displayTime": "stop", "duplicates": [{"displayTime": 2}]}],
 //    "removeDeletedFrames": false}
 //
+// An entry may also give the frame's talk bubble, and the script the project's bubble-text
+// languages (editor/edit_script_bubble.h).
+//
 // Times are seconds to 1/100; in memory they are hundredths, as in the frame record.
+#include "editor/display_time.h"
+#include "editor/edit_script_bubble.h"
 #include "editor/frame_commands.h"
 #include "project/frame_store.h"
 #include "project/project.h"
@@ -42,21 +47,15 @@ struct FrameEdit {
     std::optional<int> displayTime; // hundredths; 0 = stop
     bool snapshot = false;
     std::optional<std::vector<CopyEdit>> duplicates; // the whole run; [] removes every copy
+    Nullable<BubbleEdit> bubble;                     // null removes the bubble
     bool operator==(const FrameEdit&) const = default;
 };
 
 struct EditScript {
+    std::optional<LanguagesEdit> languages; // set before the entries
     std::vector<FrameEdit> frames;
     bool removeDeletedFrames = false;
     bool operator==(const EditScript&) const = default;
-};
-
-// Where a script goes wrong: the key path ("frames[3].displayTime", empty for the whole text) and
-// why.
-struct ScriptError {
-    std::string path;
-    std::string reason;
-    std::string text() const { return path.empty() ? reason : path + ": " + reason; }
 };
 
 // Reads a script. Refuses text that is not UTF-8 or not JSON, longer than kMaxEditScriptBytes,
@@ -66,8 +65,9 @@ std::optional<EditScript> readEditScript(std::string_view text, ScriptError& err
 enum class AddressBy { Time, Number };
 
 // The edits of the project: every recorded frame that differs from its recorded state (deleted,
-// a display time of its own, a snapshot, copies after it). By time unless two recorded frames
-// start at the same moment, which only numbers tell apart.
+// a display time of its own, a snapshot, copies after it, a bubble), and the languages when the
+// project has any. By time unless two recorded frames start at the same moment, which only numbers
+// tell apart.
 EditScript exportEdits(const project::Project& p, AddressBy by = AddressBy::Time);
 std::string writeEditScript(const EditScript& s);
 
@@ -75,14 +75,14 @@ std::string writeEditScript(const EditScript& s);
 // is a recorded frame's number, `copy` the 1-based place in the run of copies after it (0 = the
 // frame itself).
 struct Change {
-    enum Kind { Deleted, DisplayTime, Snapshot, CopyAdded, Removed };
-    int frame = 0;
+    enum Kind { Deleted, DisplayTime, Snapshot, CopyAdded, Removed, Bubble, Languages };
+    int frame = 0; // 0 for the languages
     int copy = 0;
     Kind kind = Deleted;
-    int before = 0, after = 0; // Deleted: 0/1; DisplayTime: hundredths
+    int before = 0, after = 0; // Deleted, Bubble: 0/1 (a bubble or none); DisplayTime: hundredths
 };
 
-using EditUndo = std::variant<FrameEditUndo, project::FrameListUndo>;
+using EditUndo = std::variant<FrameEditUndo, project::FrameListUndo, BubbleUndo>;
 
 struct ApplyResult {
     std::vector<Change> changes;
@@ -94,8 +94,10 @@ struct ApplyResult {
 // the end or a number that names a copy fails with nothing changed. Values equal to the
 // project's change nothing. `pictures` paints snapshots (a script asking for a snapshot of a
 // frame without one fails when it is null) and forgets pictures that frame-list changes affect.
+// A new bubble text recomputes the frame's display time with `reading` (a typed time stays).
 bool applyEditScript(project::Project& p, const EditScript& s, ApplyResult& result, ScriptError& error,
-                     project::FrameStore* pictures = nullptr);
+                     project::FrameStore* pictures = nullptr,
+                     const ReadingSettings& reading = readingSettingsOf(AppConfig{}));
 
 // Takes back what applyEditScript did, last change first.
 void undoEdits(project::Project& p, std::vector<EditUndo>& undo);

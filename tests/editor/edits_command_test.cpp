@@ -364,3 +364,87 @@ TEST(EditsCommand, UsageAndHelp) {
     EXPECT_EQ(r.err, "tavlo edits export: cannot open " + home.path("missing.tavlo") +
                          ": the file cannot be opened\n");
 }
+
+TEST(EditsCommand, BubblesSurviveTheFileAndLandOnASecondRecording) {
+    test::TempHome home;
+    const std::string path = savedProject(home, "one", kTimes);
+    const std::string fresh = savedProject(home, "two", kTimes);
+    writeFileReplacing(home.path("bubbles.json"),
+                       std::string(R"({"tavloEdits": 1, "languages": )") + test::kBubbleLanguages +
+                           R"(, "frames": [{"at": 1.2, "bubble": )" + test::kEveryBubbleKey + R"(},
+        {"frame": 5, "displayTime": 4, "bubble": {"text": "两行\n文本", "style": 0, "tail": [5, 5],
+         "colours": {"bubble": "#c2ffff"}}, "duplicates": [{}]}]})");
+    Result r = edits(home, "apply " + quoted(path) + " " + quoted(home.path("bubbles.json")));
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(nlohmann::json::parse(r.out)["changes"],
+              nlohmann::json::parse(R"([{"languages": true}, {"frame": 2, "bubble": "added"},
+                  {"frame": 5, "displayTime": [1.5, 4]}, {"frame": 5, "bubble": "added"},
+                  {"frame": 5, "copy": 1, "added": true}])"));
+
+    // Read back from the file, the export gives every key as the script did.
+    r = edits(home, "export " + quoted(path) + " -o " + quoted(home.path("export.json")));
+    ASSERT_EQ(r.code, 0) << r.err;
+    const std::string exported = readWholeFile(home.path("export.json")).value_or("");
+    const auto j = nlohmann::json::parse(exported);
+    EXPECT_EQ(j["languages"], nlohmann::json::parse(test::kBubbleLanguages));
+    EXPECT_EQ(j["frames"][0]["bubble"], nlohmann::json::parse(test::kEveryBubbleKey)) << exported;
+    const auto& second = j["frames"][1];
+    EXPECT_EQ(second["duplicates"].size(), 1u) << exported;
+    EXPECT_EQ(second["bubble"]["text"], "两行\n文本");
+    EXPECT_EQ(second["bubble"]["style"], "圆形气泡");
+    EXPECT_EQ(second["bubble"]["colours"]["bubble"], "#C2FFFF");
+    EXPECT_FALSE(second["bubble"].contains("lines"));
+    EXPECT_EQ(judge(home, {home.path("export.json")}), std::vector<std::string>{"valid"});
+
+    // Applied to its own project, the file stays byte for byte the same.
+    const std::string sum = sha256(home, path);
+    r = edits(home, "apply " + quoted(path) + " " + quoted(home.path("export.json")));
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_TRUE(nlohmann::json::parse(r.out)["changes"].empty()) << r.out;
+    EXPECT_EQ(sha256(home, path), sum);
+
+    // Named by moments, the same bubbles land on another recording of the same steps.
+    const std::string made = home.path("made.tavlo");
+    r = edits(home, "apply " + quoted(fresh) + " " + quoted(home.path("export.json")) + " -o " + quoted(made));
+    ASSERT_EQ(r.code, 0) << r.err;
+    r = edits(home, "export " + quoted(made));
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, exported);
+}
+
+TEST(EditsCommand, BadBubblesFailNamingTheKeyAndSaveNothing) {
+    test::TempHome home;
+    const std::string path = savedProject(home, "p", kTimes);
+    const std::string sum = sha256(home, path);
+    struct Case {
+        std::string bubble;
+        std::string line; // after "tavlo edits apply: FILE: "
+    };
+    const Case cases[] = {
+        {R"({"colours": {"text": "#12345"}})", R"(frames[2].bubble.colours.text: "#12345" is not #RRGGBB)"},
+        {R"({"style": "椭圆"})", R"(frames[2].bubble.style: "椭圆" is not a bubble style)"},
+        {R"({"position": [10, 48]})", "frames[2].bubble.position: [10, 48] is outside the movie (64x48)"},
+        {R"({"tail": [-5, 0]})", "frames[2].bubble.tail: [-5, 0] is outside the movie (64x48)"},
+        {R"({"width": 1.5})", "frames[2].bubble.width: must be a fraction above 0 and at most 1"},
+        {R"({"showUntil": 9})", "frames[2].bubble.showUntil: frame 9 is past the last frame (6)"},
+        {R"({"showUntil": {"at": 7}})",
+         "frames[2].bubble.showUntil: 7.00 s is past the end of the recording (6.00 s)"},
+        {R"({"font": {"face": "Liberation Sans", "weight": "bold"}})",
+         "frames[2].bubble.font.weight: must be a whole number from 0 to 1000"},
+        {R"({"languages": {"Deutsch": {"text": "Hallo"}}})",
+         "frames[2].bubble.languages.Deutsch: not a language of the project"},
+        {R"({"animation": {"entrance": {"slideHorizontal": {"from": "top"}}}})",
+         R"(frames[2].bubble.animation.entrance.slideHorizontal.from: must be "left" or "right")"},
+        {R"({"text": "ok", "wrap": "yes"})", "frames[2].bubble.wrap: must be true or false"},
+    };
+    for (const Case& c : cases) {
+        writeFileReplacing(home.path("bad.json"),
+                           R"({"tavloEdits": 1, "frames": [{"frame": 1, "bubble": {"text": "fine"}}, {"frame": 2},
+                               {"frame": 3, "bubble": )" + c.bubble + "}]}");
+        const Result r = edits(home, "apply " + quoted(path) + " " + quoted(home.path("bad.json")));
+        EXPECT_EQ(r.code, 1) << c.line;
+        EXPECT_EQ(r.err, "tavlo edits apply: " + home.path("bad.json") + ": " + c.line + "\n");
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(sha256(home, path), sum) << c.line;
+    }
+}

@@ -1,0 +1,47 @@
+#pragma once
+// Inside the edit-script reader and writer only: JSON values read with the key path that a
+// refusal names, times written as seconds, and the bubble part's own reader and writer.
+#include "editor/edit_script.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace tavlo::editor::script {
+
+using Json = nlohmann::json;
+using Ordered = nlohmann::ordered_json;
+
+// Failure of a value: thrown inside the reader only, caught at its top.
+struct Refusal {
+    std::string path, reason;
+};
+
+[[noreturn]] void refuse(const std::string& path, const std::string& reason);
+
+std::string join(const std::string& path, const std::string& key);
+std::string indexed(const std::string& path, std::size_t i);
+
+// Offset of the first byte that is not part of well-formed UTF-8, or npos.
+std::size_t badUtf8At(std::string_view s);
+
+// Seconds to 1/100 as hundredths: never negative, never finer, within the record's range.
+int hundredths(const Json& v, const std::string& path);
+bool boolean(const Json& v, const std::string& path);
+int frameNumber(const Json& v, const std::string& path);
+// A whole number from `min` to `max`.
+int wholeNumber(const Json& v, const std::string& path, long long min, long long max);
+const Json& object(const Json& v, const std::string& path);
+const Json& array(const Json& v, const std::string& path);
+
+Json secondsJson(int t);
+
+// The bubble of a frame entry (an object; null is read by the caller) and the top-level languages.
+BubbleEdit readBubble(const Json& v, const std::string& path);
+LanguagesEdit readLanguages(const Json& v, const std::string& path);
+Ordered bubbleJson(const BubbleEdit& b);
+Ordered languagesJson(const LanguagesEdit& l);
+
+} // namespace tavlo::editor::script
