@@ -392,7 +392,7 @@ Ordered bubbleJson(const BubbleEdit& b) {
     if (b.style) j["style"] = kBubbleStyleNames[std::size_t(*b.style)];
     if (b.position) j["position"] = pointJson(*b.position);
     putNullable(j, "tail", b.tail, pointJson);
-    if (b.width) j["width"] = double(*b.width) / 10000.0;
+    if (b.width) j["width"] = *b.width == 10000 ? Ordered(1) : Ordered(double(*b.width) / 10000.0);
     if (b.align) j["align"] = kAlignNames[std::size_t(*b.align)];
     if (b.wrap) j["wrap"] = *b.wrap;
     putNullable(j, "font", b.font, [](const FontEdit& f) {
