@@ -1,5 +1,6 @@
 #include "app/gui/editor/bubble_style_dialog.h"
 
+#include "app/gui/editor/animation_dialog.h"
 #include "app/gui/editor/bubble_font_dialog.h"
 #include "editor/bubble_styles.h"
 
@@ -132,6 +133,22 @@ void BubbleStyleDialog::buildProfessional(QBoxLayout* layout) {
     };
     onHover_ = flag("鼠标移过热点时显示", &project::Frame::bubbleOnHover);
     navigation_ = flag("添加导航控制", &project::Frame::bubbleNavigation);
+    auto* animation = new QHBoxLayout;
+    animated_ = new QCheckBox(QString::fromUtf8("添加动画效果"));
+    auto* effects = new QPushButton(QString::fromUtf8("动画..."));
+    animation->addWidget(animated_);
+    animation->addWidget(effects);
+    animation->addStretch(1);
+    layout->addLayout(animation);
+    connect(animated_, &QCheckBox::toggled, this, [this](bool on) {
+        if (loading_) return;
+        frame_.frame.bubbleAnimated = on ? 1 : 0;
+        // Switched on for the first time: the settings last confirmed.
+        if (on && !frame_.data.bubbleAnimation)
+            frame_.data.bubbleAnimation = hooks_.lastAnimation ? *hooks_.lastAnimation : project::BubbleAnimation{};
+        changedNow();
+    });
+    connect(effects, &QPushButton::clicked, this, [this] { editAnimation(); });
     auto* advanced = new QGroupBox(QString::fromUtf8("高级"));
     auto* advancedLayout = new QHBoxLayout(advanced);
     editable_ = new QCheckBox(QString::fromUtf8("可以编辑"));
@@ -174,6 +191,7 @@ void BubbleStyleDialog::fromFrame() {
         untilFrame_->setValue(f.bubbleShowUntilFrame);
         onHover_->setChecked(f.bubbleOnHover != 0);
         navigation_->setChecked(f.bubbleNavigation != 0);
+        animated_->setChecked(f.bubbleAnimated != 0);
         editable_->setChecked(f.bubbleContinueOnEnter != 0);
         password_->setChecked(f.bubbleAdvanced != 0);
         speak_->setChecked(f.speak != 0);
@@ -181,6 +199,33 @@ void BubbleStyleDialog::fromFrame() {
                                                          : QString());
     }
     loading_ = false;
+}
+
+void BubbleStyleDialog::editAnimation() {
+    if (!hooks_.prompts) return;
+    const project::BubbleAnimation start = frame_.data.bubbleAnimation
+                                               ? *frame_.data.bubbleAnimation
+                                               : (hooks_.lastAnimation ? *hooks_.lastAnimation : project::BubbleAnimation{});
+    const std::optional<project::BubbleAnimation> before = frame_.data.bubbleAnimation;
+    const std::uint8_t animatedBefore = frame_.frame.bubbleAnimated;
+    AnimationDialog::Hooks hooks;
+    // "预览(&W)": the frame plays with the dialog's values.
+    hooks.preview = [this](const project::BubbleAnimation& a) {
+        frame_.data.bubbleAnimation = a;
+        frame_.frame.bubbleAnimated = 1;
+        if (hooks_.preview) hooks_.preview();
+    };
+    AnimationDialog dialog(start, *hooks_.prompts, std::move(hooks), this);
+    if (dialog.exec() != QDialog::Accepted) {
+        frame_.data.bubbleAnimation = before;
+        frame_.frame.bubbleAnimated = animatedBefore;
+        return;
+    }
+    frame_.data.bubbleAnimation = dialog.settings();
+    frame_.frame.bubbleAnimated = 1;
+    if (hooks_.lastAnimation) *hooks_.lastAnimation = dialog.settings();
+    fromFrame();
+    changedNow();
 }
 
 void BubbleStyleDialog::changedNow() {

@@ -5,6 +5,7 @@
 // speech). Both change the bubble as the user chooses, so the canvas shows it, and put it back
 // exactly on cancel.
 #include "editor/bubble_store.h"
+#include "core/ui_prompts.h"
 #include "editor/display_time.h"
 #include "project/project.h"
 
@@ -29,6 +30,11 @@ public:
     enum class Form { Short, Professional };
     struct Hooks {
         std::function<void()> changed; // the bubble changed: redraw it
+        // The animation settings last confirmed since the editor opened: a bubble's first
+        // animation starts as a copy of them.
+        project::BubbleAnimation* lastAnimation = nullptr;
+        UiPrompts* prompts = nullptr;   // the effect files' messages and file choices
+        std::function<void()> preview;  // play the frame with its animation as set now
     };
 
     BubbleStyleDialog(project::Project& project, project::FrameNode& frame, const editor::ReadingSettings& reading,
@@ -44,6 +50,7 @@ public:
     QSpinBox* untilFrame() const { return untilFrame_; }
     QCheckBox* onHover() const { return onHover_; }
     QCheckBox* navigation() const { return navigation_; }
+    QCheckBox* animated() const { return animated_; }
     QCheckBox* editable() const { return editable_; }
     QCheckBox* password() const { return password_; }
     QCheckBox* speak() const { return speak_; }
@@ -55,6 +62,7 @@ private:
     void fromFrame();
     void changedNow();
     bool pickColour(std::uint32_t& colour);
+    void editAnimation();
     void restoreOpened();
 
     project::Project& project_;
@@ -74,6 +82,7 @@ private:
     QSpinBox* untilFrame_ = nullptr;
     QCheckBox* onHover_ = nullptr;
     QCheckBox* navigation_ = nullptr;
+    QCheckBox* animated_ = nullptr;
     QCheckBox* editable_ = nullptr;
     QCheckBox* password_ = nullptr;
     QCheckBox* speak_ = nullptr;

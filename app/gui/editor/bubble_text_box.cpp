@@ -52,6 +52,8 @@ BubbleTextBox::BubbleTextBox(editor::EditSession& session, Hooks hooks, QWidget*
     box_->setObjectName("bubbleText");
     box_->setAcceptRichText(false);
     box_->setFrameShape(QFrame::NoFrame);
+    // The arrow keys step frames until the user clicks into the text.
+    box_->setFocusPolicy(Qt::ClickFocus);
     box_->setProperty("helpPage", "help_talkbox_editor.htm");
     box_->installEventFilter(this);
     box_->viewport()->installEventFilter(this);

@@ -56,6 +56,8 @@ public:
     // The box's width as a fraction of the panel in ten-thousandths, as the frame keeps it.
     int widthFraction() const;
 
+    QSize sizeHint() const override { return box_->sizeHint(); }
+
 protected:
     void resizeEvent(QResizeEvent*) override;
     void paintEvent(QPaintEvent*) override;

@@ -112,7 +112,7 @@ editor::SessionSettings settingsFrom(const project::Project& p, const AppConfig&
 } // namespace
 
 EditWindow::EditWindow(Application& app, QtPrompts& prompts, project::OpenProject& opened, Hooks hooks)
-    : app_(app), prompts_(prompts), hooks_(std::move(hooks)), customColours_(editor::initialCustomColours()) {
+    : app_(app), prompts_(prompts), hooks_(std::move(hooks)) {
     session_ = std::make_unique<editor::EditSession>(opened, settingsFrom(opened.project(), app_.config()));
     setWindowTitle(QString::fromUtf8("编辑演示"));
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -170,6 +170,10 @@ void EditWindow::buildControls() {
     auto* start = new QLabel(QString::fromUtf8("开始"));
     auto* end = new QLabel(QString::fromUtf8("结束"));
     scroll_ = new QScrollBar(Qt::Horizontal);
+    // The window opens with the keys on the frame scroll bar: the arrows step frames, and the text
+    // box and the time field take keys once clicked.
+    scroll_->setFocusPolicy(Qt::StrongFocus);
+    scroll_->setFocus();
     scroll_->setMinimumWidth(420);
     scroll_->setPageStep(10);
     scroll_->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -404,7 +408,7 @@ void EditWindow::chooseFont() {
         session_->markChanged();
         return count;
     };
-    BubbleFontDialog dialog(p, *f, customColours_, std::move(hooks), this);
+    BubbleFontDialog dialog(p, *f, app_.state().customColours, std::move(hooks), this);
     if (dialog.exec() == QDialog::Accepted) textBox_->relayout(); // the new font wraps anew
     session_->pushBubbleEdit("字体", *f, before);
     refresh();
@@ -416,7 +420,13 @@ void EditWindow::chooseStyle() {
     const editor::BubbleState before = editor::bubbleStateOf(*f);
     BubbleStyleDialog::Hooks hooks;
     hooks.changed = [this] { canvas_->showFrame(); };
-    BubbleStyleDialog dialog(session_->project(), *f, session_->settings().reading, customColours_, std::move(hooks),
+    hooks.lastAnimation = &lastAnimation_;
+    hooks.prompts = &prompts_;
+    hooks.preview = [this] {
+        stopPreview(true);
+        startPreview();
+    };
+    BubbleStyleDialog dialog(session_->project(), *f, session_->settings().reading, app_.state().customColours, std::move(hooks),
                              BubbleStyleDialog::Form::Short, this);
     if (dialog.exec() == QDialog::Accepted && dialog.changedSomething()) {
         textBox_->relayout(); // a style's font wraps anew

@@ -119,8 +119,8 @@ private:
     QScrollBar* scroll_ = nullptr;
     QLabel* frameLabel_ = nullptr;
     BubbleTextBox* textBox_ = nullptr;
-    // The colour chooser's custom colours, kept while the program runs.
-    std::array<std::uint32_t, 16> customColours_;
+    // The bubble animation last confirmed in its dialog: new animations start from it.
+    project::BubbleAnimation lastAnimation_;
     QLineEdit* displayTime_ = nullptr;
     QPushButton* computeButton_ = nullptr;
     QPushButton* deleteBox_ = nullptr;
