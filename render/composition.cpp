@@ -47,7 +47,7 @@ void drawEarlierOverlays(QPainter& painter, const project::Project& p, int index
         parts.bubble = f.frame.bubbleShowUntil && f.frame.bubbleShowUntilFrame >= current && showsBubble(f);
         parts.hotspot =
             f.frame.hotspotOn && f.frame.hotspotShowUntil && f.frame.hotspotShowUntilFrame >= current;
-        if (parts.bubble || parts.hotspot) drawOverlays(painter, p, f, parts);
+        if (parts.bubble || parts.hotspot) drawOverlays(painter, p, f, parts, o.bubbleMotion);
     }
 }
 
@@ -87,11 +87,13 @@ bool composeFrame(const project::Project& p, project::FrameStore& store, int ind
     QPainter painter(&out);
     // 5: overlays of earlier frames still shown.
     if (earlierOverlaysShown(o)) drawEarlierOverlays(painter, p, index, o);
+    for (const project::FrameNode* leaving : o.leavingBubbles)
+        if (leaving != &node) drawOverlays(painter, p, *leaving, {true, false}, o.bubbleMotion);
     // 6: the zoom frame being edited.
     if (o.zoomEditing && o.mode == CompositionMode::Editing)
         drawZoomFrame(painter, node.frame, o.zoomDragging);
     // 7: the frame's own hotspot and bubble.
-    drawOverlays(painter, p, node, {showsBubble(node), node.frame.hotspotOn != 0});
+    drawOverlays(painter, p, node, {showsBubble(node), node.frame.hotspotOn != 0}, o.bubbleMotion);
     return true;
 }
 

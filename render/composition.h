@@ -5,6 +5,7 @@
 // edited; the frame's own hotspot and bubble.
 #include "project/frame_store.h"
 #include "project/project.h"
+#include "render/overlays.h"
 #include "render/pointer_picture.h"
 
 #include <QImage>
@@ -28,6 +29,10 @@ struct CompositionOptions {
     bool showDeletedFrames = true; // the mouse path and earlier overlays pass over deleted frames otherwise
     bool zoomEditing = false;      // the frame's zoom rectangle is being edited
     bool zoomDragging = false;     // ... and dragged
+    // Preview: how each bubble moves now (none: at rest), and bubbles of earlier frames still
+    // leaving, drawn over the frame until their exit ends.
+    BubbleMotionOf bubbleMotion;
+    std::vector<const project::FrameNode*> leavingBubbles;
 };
 
 // One handle of the mouse path: a neighbouring frame's pointer position, clamped into the frame.

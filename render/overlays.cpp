@@ -23,9 +23,16 @@ void drawHotspotOutline(QPainter& painter, const project::Frame& f) {
 }
 
 void drawOverlays(QPainter& painter, const project::Project& project, const project::FrameNode& f,
-                  OverlayParts parts) {
+                  OverlayParts parts, const BubbleMotionOf& motion) {
     auto bubble = [&] {
-        if (parts.bubble) drawBubble(painter, layoutBubble(project, f, CanvasScale{}), BubbleMotion{}, true);
+        if (!parts.bubble) return;
+        const BubbleLayout atRest = layoutBubble(project, f, CanvasScale{});
+        if (!motion) {
+            drawBubble(painter, atRest, BubbleMotion{}, true);
+            return;
+        }
+        const BubbleMotion m = motion(f, atRest.hitRect);
+        drawBubble(painter, layoutBubble(project, f, CanvasScale{}, m), m, true);
     };
     auto hotspot = [&] {
         if (parts.hotspot) drawHotspotOutline(painter, f.frame);

@@ -90,6 +90,11 @@ FrameCanvas::FrameCanvas(editor::EditSession& session, Hooks hooks) : session_(s
     setAttribute(Qt::WA_OpaquePaintEvent);
     outsideTimer_.setInterval(500);
     connect(&outsideTimer_, &QTimer::timeout, this, [this] { pollOutsideEdits(); });
+    animationTimer_.setSingleShot(true);
+    animationTimer_.setInterval(50);
+    connect(&animationTimer_, &QTimer::timeout, this, [this] {
+        if (previewing_) showFrame();
+    });
     setPercent(100);
 }
 
@@ -108,6 +113,7 @@ void FrameCanvas::showFrame() {
     const int index = session_.currentIndex();
     if (session_.frameCount() == 0) return;
     options_.mode = previewing_ ? render::CompositionMode::Preview : render::CompositionMode::Editing;
+    animateBubbles(index);
     render::composeFrame(session_.project(), session_.store(), index, options_, composed_);
     path_ = render::mousePath(session_.project(), index, options_);
     if (!drag_) updateTitle();
@@ -118,8 +124,29 @@ void FrameCanvas::updateTitle() {
     setWindowTitle(q(editor::frameTitle(projectName_, session_.currentIndex() + 1)));
 }
 
+void FrameCanvas::animateBubbles(int index) {
+    if (!previewing_) {
+        options_.bubbleMotion = {};
+        options_.leavingBubbles.clear();
+        return;
+    }
+    const project::Project& p = session_.project();
+    const double now = double(animationClock_.elapsed());
+    animator_.frameShown(p, index, now);
+    const editor::MovieSize movie{p.frameWidth, p.frameHeight};
+    options_.bubbleMotion = [this, now, movie](const project::FrameNode& f, const QRect& outer) {
+        const editor::BubbleMotionState s =
+            animator_.stateOf(f, now, Rect{outer.left(), outer.top(), outer.right() + 1, outer.bottom() + 1}, movie);
+        return render::BubbleMotion{s.opacity, s.zoom, QPointF(s.offsetX, s.offsetY)};
+    };
+    options_.leavingBubbles = animator_.leaving(now);
+    if (animator_.running(now)) animationTimer_.start();
+}
+
 void FrameCanvas::setPreviewing(bool on) {
     previewing_ = on;
+    animator_.reset();
+    animationClock_.restart();
     if (drag_) finishDrag();
     showFrame();
 }

@@ -5,10 +5,12 @@
 // moves; the frame commands of the "帧" menu that work on the picture run here.
 #include "editor/canvas_drag.h"
 #include "editor/commands.h"
+#include "editor/bubble_motion.h"
 #include "editor/edit_session.h"
 #include "editor/outside_edits.h"
 #include "render/composition.h"
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QTimer>
 #include <QWidget>
@@ -63,6 +65,8 @@ protected:
     void closeEvent(QCloseEvent*) override;
 
 private:
+    // The preview's bubble animations into the composition: who moves how at this moment.
+    void animateBubbles(int index);
     void showCaptionForWidth();
     editor::Point toFrame(QPoint widget) const;
     editor::Size frameSize() const;
@@ -93,6 +97,10 @@ private:
     bool pointerDrag_ = false;
     std::unique_ptr<editor::OutsideEdits> outside_;
     QTimer outsideTimer_;
+    // Preview: the bubbles' entrance and exit animations, redrawn every 50 ms while one runs.
+    editor::BubbleAnimator animator_;
+    QElapsedTimer animationClock_;
+    QTimer animationTimer_;
 };
 
 } // namespace tavlo::gui

@@ -8,7 +8,10 @@
 #include "editor/bubble_text.h"
 #include "tests/app/gui/editor_widgets.h"
 
+#include "render/bubble_layout.h"
+
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QSpinBox>
 #include <cstring>
@@ -152,6 +155,53 @@ TEST_F(BubbleTextWidgets, TheFontDialogShowsChoicesAndCancelPutsAllBack) {
     EXPECT_EQ(style.font, *f.data.bubbleFont);
     EXPECT_EQ(style.underline, 1);
     EXPECT_EQ(f.data.bubbleFont->underline, 0) << "the font's own underline stays off";
+}
+
+} // namespace
+} // namespace tavlo::gui
+
+namespace tavlo::gui {
+namespace {
+
+// Preview plays a bubble's fade entrance on the canvas: drawn at first nearly transparent, then
+// between the picture and the bubble colour, then solid once its half second is over.
+TEST_F(EditorWidgets, PreviewFadesABubbleIn) {
+    open();
+    project::Project& p = session().project();
+    project::FrameNode& f = *p.frameAt(1);
+    project::BubbleAnimation fade;
+    fade.slideHorizontalIn = 0;
+    fade.fadeIn = 1;
+    fade.entranceDuration = 50;
+    f.data.bubbleAnimation = fade;
+    f.frame.bubbleAnimated = 1;
+    f.frame.bubbleBackColour = 0x0000FF; // red, as 0x00BBGGRR
+    const QRect shape = render::layoutBubble(p, f, render::CanvasScale{}).shapeRect;
+    const QPoint probe(shape.left() + 3, shape.center().y());
+    auto redness = [&] {
+        const QRgb c = canvas().composed().pixel(probe);
+        return qRed(c) - (qGreen(c) + qBlue(c)) / 2;
+    };
+    canvas().showFrame();
+    const int atRest = redness();
+    ASSERT_GT(atRest, 200) << "the bubble at rest is red";
+
+    QElapsedTimer clock;
+    window->runCommand(Command::Preview);
+    clock.start();
+    auto runUntil = [&](int ms) {
+        while (clock.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 5);
+    };
+    const int first = redness();
+    runUntil(250);
+    const int middle = redness();
+    runUntil(700);
+    const int last = redness();
+    EXPECT_LT(first, atRest / 3) << "the entrance starts nearly transparent";
+    EXPECT_GT(middle, first);
+    EXPECT_LT(middle, atRest);
+    EXPECT_GT(last, atRest - 10) << "the entrance ends solid";
+    window->runCommand(Command::StopPreview);
 }
 
 } // namespace
