@@ -52,7 +52,8 @@ bool storeBubbleText(project::Project& p, project::FrameNode& f, const std::u16s
 }
 
 BubbleState bubbleStateOf(const project::FrameNode& f) {
-    return {f.frame, f.data.bubbleText, f.data.bubblePlainText, f.data.bubbleFont, f.data.bubbleAnimation};
+    return {f.frame, f.data.bubbleText, f.data.bubblePlainText, f.data.bubbleFont, f.data.bubbleAnimation,
+            f.data.speechText};
 }
 
 void restoreBubbleState(project::FrameNode& f, const BubbleState& s) {
@@ -61,6 +62,7 @@ void restoreBubbleState(project::FrameNode& f, const BubbleState& s) {
     f.data.bubblePlainText = s.plainText;
     f.data.bubbleFont = s.font;
     f.data.bubbleAnimation = s.animation;
+    f.data.speechText = s.speechText;
 }
 
 int proposeShowUntil(const project::Project& p, int frameIndex, const ReadingSettings& reading) {

@@ -32,6 +32,7 @@ struct BubbleState {
     std::optional<std::u16string> plainText;
     std::optional<project::LogFont> font;
     std::optional<project::BubbleAnimation> animation;
+    std::optional<std::u16string> speechText;
 };
 BubbleState bubbleStateOf(const project::FrameNode& f);
 void restoreBubbleState(project::FrameNode& f, const BubbleState& state);

@@ -24,7 +24,7 @@ BubbleStyleDialog::BubbleStyleDialog(project::Project& project, project::FrameNo
                                      QWidget* parent)
     : QDialog(parent), project_(project), frame_(frame), reading_(reading), customColours_(customColours),
       hooks_(std::move(hooks)), form_(form), opened_(editor::bubbleStateOf(frame)),
-      styleOpened_(project.defaults.bubbleStyle), speechOpened_(frame.data.speechText) {
+      styleOpened_(project.defaults.bubbleStyle) {
     setWindowTitle(QString::fromUtf8(form == Form::Short ? "风格" : "专业风格"));
     auto* layout = new QVBoxLayout(this);
     if (form == Form::Short) {
@@ -242,7 +242,6 @@ bool BubbleStyleDialog::pickColour(std::uint32_t& colour) {
 
 void BubbleStyleDialog::restoreOpened() {
     editor::restoreBubbleState(frame_, opened_);
-    frame_.data.speechText = speechOpened_;
     project_.defaults.bubbleStyle = styleOpened_;
     if (hooks_.changed) hooks_.changed();
 }

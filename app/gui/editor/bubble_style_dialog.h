@@ -73,7 +73,6 @@ private:
     Form form_;
     editor::BubbleState opened_; // what cancel and "恢复" put back
     int styleOpened_ = 0;        // the project's current style when the dialog opened
-    std::optional<std::u16string> speechOpened_;
     bool changed_ = false;
     bool loading_ = false;
 

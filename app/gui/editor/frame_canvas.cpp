@@ -301,6 +301,28 @@ void FrameCanvas::mouseMoveEvent(QMouseEvent* e) {
     setCursor(qtCursor(editor::hitTest(scene, at).cursor));
 }
 
+bool FrameCanvas::navigationPress(const project::FrameNode& f, editor::Point at) {
+    if (!f.frame.bubbleNavigation || !render::showsBubble(f) || !hooks_.continuePreview) return false;
+    const project::Project& p = session_.project();
+    const render::BubbleLayout layout = render::layoutBubble(p, f, render::CanvasScale{});
+    const QPoint press(at.x, at.y);
+    if (layout.forwardButton.contains(press)) {
+        hooks_.continuePreview(f.index + 1);
+        return true;
+    }
+    if (!layout.backButton.contains(press)) return false;
+    // Back: the nearest earlier frame that shows a bubble.
+    const auto& row = p.frames();
+    for (int i = f.index - 1; i >= 0; --i) {
+        const project::FrameNode& earlier = *row[std::size_t(i)];
+        if (!earlier.frame.deleted && render::showsBubble(earlier)) {
+            hooks_.continuePreview(i);
+            return true;
+        }
+    }
+    return false;
+}
+
 void FrameCanvas::mouseReleaseEvent(QMouseEvent* e) {
     if (e->button() == Qt::LeftButton && drag_) finishDrag();
 }
@@ -321,6 +343,7 @@ void FrameCanvas::finishDrag() {
 void FrameCanvas::previewPress(editor::Point at) {
     project::FrameNode* f = session_.current();
     if (!f) return;
+    if (navigationPress(*f, at)) return;
     const project::Frame& fr = f->frame;
     if (fr.hotspotOn && render::hotspotRectOf(fr).contains(at.x, at.y)) {
         if ((QGuiApplication::keyboardModifiers() & Qt::ControlModifier) && f->data.hotspotUrl) {

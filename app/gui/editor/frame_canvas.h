@@ -67,6 +67,8 @@ protected:
 private:
     // The preview's bubble animations into the composition: who moves how at this moment.
     void animateBubbles(int index);
+    // Preview: a press on the bubble's back or forward button continues at its target.
+    bool navigationPress(const project::FrameNode& f, editor::Point at);
     void showCaptionForWidth();
     editor::Point toFrame(QPoint widget) const;
     editor::Size frameSize() const;

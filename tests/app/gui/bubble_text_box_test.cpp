@@ -206,3 +206,35 @@ TEST_F(EditorWidgets, PreviewFadesABubbleIn) {
 
 } // namespace
 } // namespace tavlo::gui
+
+namespace tavlo::gui {
+namespace {
+
+// Preview: the bubble's back button goes to the last earlier frame with a bubble, the forward
+// button to the next frame.
+TEST_F(EditorWidgets, TheBubblesNavigationButtonsStepThePreview) {
+    open();
+    project::Project& p = session().project();
+    project::FrameNode& f = *p.frameAt(3);
+    f.data.bubblePlainText = u"Next step here";
+    f.data.bubbleText = std::u16string{char16_t(8001), char16_t(0)};
+    f.frame.bubbleX = 120;
+    f.frame.bubbleY = 90;
+    f.frame.bubblePointX = -1;
+    f.frame.bubbleStyle = 0;
+    f.frame.bubbleNavigation = 1;
+    const render::BubbleLayout layout = render::layoutBubble(p, f, render::CanvasScale{});
+    ASSERT_FALSE(layout.backButton.isEmpty()) << "frame 1 has a bubble: the back button shows";
+    ASSERT_FALSE(layout.forwardButton.isEmpty());
+    for (const auto& [button, number] : {std::pair{layout.backButton, 1}, std::pair{layout.forwardButton, 4}}) {
+        window->goTo(3);
+        window->runCommand(Command::Preview);
+        mouse(QEvent::MouseButtonPress, button.center());
+        mouse(QEvent::MouseButtonRelease, button.center());
+        EXPECT_EQ(currentNumber(), number);
+        window->runCommand(Command::StopPreview);
+    }
+}
+
+} // namespace
+} // namespace tavlo::gui
