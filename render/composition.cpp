@@ -1,6 +1,7 @@
 #include "render/composition.h"
 
 #include "render/bubble_layout.h"
+#include "render/chapter_entry.h"
 #include "render/frame_picture.h"
 #include "render/mouse_path.h"
 #include "render/overlays.h"
@@ -34,6 +35,21 @@ void copyPicture(const project::PixelBuffer& picture, QImage& out) {
     }
 }
 
+HotspotMoment hotspotMomentOf(const CompositionOptions& o, bool ownFrame) {
+    if (!o.hotspotCounter) return kHotspotAtRest;
+    HotspotMoment m;
+    m.counter = *o.hotspotCounter;
+    m.preview = o.mode == CompositionMode::Preview;
+    // A hotspot carried over from an earlier frame made its entrance there.
+    m.entranceDone = !ownFrame;
+    if (ownFrame) m.clickedAt = o.hotspotClickedAt;
+    return m;
+}
+
+bool earlierHotspotShown(const project::FrameNode& f, int current) {
+    return f.frame.hotspotOn && f.frame.hotspotShowUntil && f.frame.hotspotShowUntilFrame >= current;
+}
+
 // Earlier frames whose bubble or hotspot is set to stay up to this frame or later (numbers count
 // from 1), each pair in its frame's own order.
 void drawEarlierOverlays(QPainter& painter, const project::Project& p, int index,
@@ -45,8 +61,8 @@ void drawEarlierOverlays(QPainter& painter, const project::Project& p, int index
         if (f.frame.deleted && !o.showDeletedFrames) continue;
         OverlayParts parts;
         parts.bubble = f.frame.bubbleShowUntil && f.frame.bubbleShowUntilFrame >= current && showsBubble(f);
-        parts.hotspot =
-            f.frame.hotspotOn && f.frame.hotspotShowUntil && f.frame.hotspotShowUntilFrame >= current;
+        parts.hotspot = earlierHotspotShown(f, current);
+        parts.hotspotMoment = hotspotMomentOf(o, false);
         if (parts.bubble || parts.hotspot) drawOverlays(painter, p, f, parts, o.bubbleMotion);
     }
 }
@@ -93,8 +109,32 @@ bool composeFrame(const project::Project& p, project::FrameStore& store, int ind
     if (o.zoomEditing && o.mode == CompositionMode::Editing)
         drawZoomFrame(painter, node.frame, o.zoomDragging);
     // 7: the frame's own hotspot and bubble.
-    drawOverlays(painter, p, node, {showsBubble(node), node.frame.hotspotOn != 0}, o.bubbleMotion);
+    OverlayParts own;
+    own.bubble = showsBubble(node);
+    own.hotspot = node.frame.hotspotOn != 0;
+    own.hotspotSelected = o.hotspotSelection && o.mode == CompositionMode::Editing;
+    own.hotspotMoment = hotspotMomentOf(o, true);
+    drawOverlays(painter, p, node, own, o.bubbleMotion);
+    // 8: the chapter style's sample heading.
+    if (o.chapterSample) drawChapterSample(painter, p, *o.chapterSample);
     return true;
+}
+
+bool hotspotsAnimate(const project::Project& p, int index, const CompositionOptions& o) {
+    if (index < 0 || index >= p.frameCount() || !marksShown(o.mode)) return false;
+    const bool preview = o.mode == CompositionMode::Preview;
+    auto animates = [&](const project::FrameNode& f) {
+        return f.frame.hotspotOn && hotspotKeepsRedrawing(f.frame.hotspotStyle, preview);
+    };
+    const auto& frames = p.frames();
+    if (animates(*frames[std::size_t(index)])) return true;
+    if (!earlierOverlaysShown(o)) return false;
+    for (int i = 0; i < index; ++i) {
+        const project::FrameNode& f = *frames[std::size_t(i)];
+        if (f.frame.deleted && !o.showDeletedFrames) continue;
+        if (earlierHotspotShown(f, index + 1) && animates(f)) return true;
+    }
+    return false;
 }
 
 } // namespace tavlo::render

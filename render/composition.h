@@ -2,7 +2,7 @@
 // Frame composition: everything the frame canvas shows at a frame, in one picture of the frame
 // size. Steps, in order: the frame picture; its image edits (own and onward); the pointer with its
 // click mark; the mouse path; the overlays of earlier frames still shown; the zoom frame being
-// edited; the frame's own hotspot and bubble.
+// edited; the frame's own hotspot and bubble; the chapter style's sample heading.
 #include "project/frame_store.h"
 #include "project/project.h"
 #include "render/overlays.h"
@@ -10,7 +10,9 @@
 
 #include <QImage>
 #include <QPoint>
+#include <QString>
 
+#include <optional>
 #include <vector>
 
 namespace tavlo::render {
@@ -33,6 +35,14 @@ struct CompositionOptions {
     // leaving, drawn over the frame until their exit ends.
     BubbleMotionOf bubbleMotion;
     std::vector<const project::FrameNode*> leavingBubbles;
+    // Hotspots: the redraw counter n since the frame was shown (its hotspot's entrance plays from
+    // 0; hotspots of earlier frames still shown go on animating with it, their entrance over).
+    // None draws every hotspot at rest, as a still picture of the movie shows it.
+    std::optional<int> hotspotCounter;
+    int hotspotClickedAt = -1;     // preview: the counter at which the viewer clicked the hotspot
+    bool hotspotSelection = false; // editing: the frame's own hotspot gets its selection frame
+    // The chapter style is being edited: this heading is shown centred in the movie.
+    std::optional<QString> chapterSample;
 };
 
 // One handle of the mouse path: a neighbouring frame's pointer position, clamped into the frame.
@@ -50,6 +60,10 @@ inline constexpr QRgb kZoomDraggedColour = 0xFF80FF80;
 // The mouse path's handles round frame `index` (earlier frames nearest first, then later ones
 // nearest first); empty unless editing with the path shown and the frame showing its pointer.
 std::vector<PathPoint> mousePath(const project::Project& project, int index, const CompositionOptions& o);
+
+// Whether a hotspot shown at frame `index` keeps the canvas redrawing (every 50 ms), in the
+// options' mode: editing or preview.
+bool hotspotsAnimate(const project::Project& p, int index, const CompositionOptions& o);
 
 // Composes frame `index` into `out` (Format_RGB32 of the frame size; reused when it already is).
 // False when the frame's picture cannot be painted.

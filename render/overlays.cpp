@@ -13,15 +13,6 @@ QRect hotspotRectOf(const project::Frame& f) {
                  QPoint(std::max(r[0], r[2]), std::max(r[1], r[3])));
 }
 
-void drawHotspotOutline(QPainter& painter, const project::Frame& f) {
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setPen(QPen(colourOfColorref(f.hotspotColour), 1));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(hotspotRectOf(f).adjusted(0, 0, -1, -1));
-    painter.restore();
-}
-
 void drawOverlays(QPainter& painter, const project::Project& project, const project::FrameNode& f,
                   OverlayParts parts, const BubbleMotionOf& motion) {
     auto bubble = [&] {
@@ -34,8 +25,9 @@ void drawOverlays(QPainter& painter, const project::Project& project, const proj
         const BubbleMotion m = motion(f, atRest.hitRect);
         drawBubble(painter, layoutBubble(project, f, CanvasScale{}, m), m, true);
     };
+    const QSize movie(project.frameWidth, project.frameHeight);
     auto hotspot = [&] {
-        if (parts.hotspot) drawHotspotOutline(painter, f.frame);
+        if (parts.hotspot) drawHotspot(painter, f, movie, parts.hotspotMoment);
     };
     if (f.frame.hotspotOverText) {
         bubble();
@@ -44,6 +36,7 @@ void drawOverlays(QPainter& painter, const project::Project& project, const proj
         hotspot();
         bubble();
     }
+    if (parts.hotspot && parts.hotspotSelected) drawHotspotSelection(painter, f.frame, movie);
 }
 
 } // namespace tavlo::render
