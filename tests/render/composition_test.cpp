@@ -1,7 +1,9 @@
 // Frame composition: the pointer, the mouse path, overlays of this and earlier frames and the zoom
 // frame, in the modes that show them.
 #include "platform/pointer_source.h"
+#include "render/bubble_draw.h"
 #include "render/bubble_layout.h"
+#include "render/chapter_entry.h"
 #include "render/composition.h"
 #include "render/frame_picture.h"
 #include "tests/render/render_fixture.h"
@@ -202,16 +204,18 @@ TEST(MousePath, PointsClampedIntoTheFrameAndMarkedByTheirClick) {
     EXPECT_TRUE(red);
 }
 
-// A hotspot rectangle (10, 10)–(30, 30) outlined in pure blue.
+// A hotspot (10, 10)–(30, 30) shading its rectangle in opaque blue.
 void giveHotspot(project::Frame& f) {
     f.hotspotOn = 1;
     f.hotspotRect[0] = f.hotspotRect[1] = 10;
     f.hotspotRect[2] = f.hotspotRect[3] = 30;
     f.hotspotColour = 0xFF0000; // 0x00BBGGRR
+    f.hotspotStyle = kShadeHotspot;
+    f.hotspotTransparency = 0;
 }
 
 bool hotspotOutlined(const QImage& out) {
-    return rgb(out, 10, 20) == 0x0000FF && rgb(out, 30, 20) == 0x0000FF;
+    return rgb(out, 10, 12) == 0x0000FF && rgb(out, 29, 12) == 0x0000FF;
 }
 
 TEST(Composition, OwnOverlaysOnlyWhileEditingOrPreviewing) {
@@ -296,6 +300,61 @@ TEST(Composition, TheImageIsReusedAtTheFrameSize) {
     EXPECT_EQ(out.constBits(), bits);
     EXPECT_EQ(out, pictureOf(r, 0));
     EXPECT_FALSE(composeFrame(r.project, *r.store, 2, {}, out));
+}
+
+TEST(Composition, HotspotMomentSelectionAndRedrawRule) {
+    test::RecordedProject r(4);
+    project::Frame& f = r.frame(1).frame;
+    giveHotspot(f);
+    f.hotspotStyle = kGlowHotspot;
+    f.hotspotColour = 0xFFFFFF;
+    const QImage picture = pictureOf(r, 1);
+    // At rest (no counter) a glow shows nothing and there is no selection frame: a viewer's still.
+    EXPECT_EQ(compose(r, 1), picture);
+    CompositionOptions o;
+    o.hotspotCounter = 20;
+    EXPECT_NE(rgb(compose(r, 1, o), 20, 20), rgb(picture, 20, 20)) << "tri(20) lights it";
+    o.hotspotSelection = true;
+    const QRgb selection = colourOfColorref(kSelectionColour).rgb() & 0xFFFFFF;
+    EXPECT_EQ(rgb(compose(r, 1, o), 9, 20), selection);
+    o.mode = CompositionMode::Preview;
+    EXPECT_NE(rgb(compose(r, 1, o), 9, 20), selection) << "no selection frame while playing";
+
+    struct Case {
+        const char* name;
+        int kind;
+        CompositionMode mode;
+        int index;
+        bool animates;
+    };
+    const Case cases[] = {
+        {"glow while editing", kGlowHotspot, CompositionMode::Editing, 1, true},
+        {"shade never", kShadeHotspot, CompositionMode::Preview, 1, false},
+        {"highlight not while editing", kHighlightHotspot, CompositionMode::Editing, 1, false},
+        {"highlight in preview", kHighlightHotspot, CompositionMode::Preview, 1, true},
+        {"glow carried to a later frame", kGlowHotspot, CompositionMode::Editing, 3, true},
+        {"frame without a hotspot", kGlowHotspot, CompositionMode::Editing, 0, false},
+        {"not in a copy", kGlowHotspot, CompositionMode::Copy, 1, false},
+    };
+    f.hotspotShowUntil = 1;
+    f.hotspotShowUntilFrame = 4;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        f.hotspotStyle = std::uint8_t(c.kind);
+        EXPECT_EQ(hotspotsAnimate(r.project, c.index, in(c.mode)), c.animates);
+    }
+}
+
+TEST(Composition, ChapterSampleOverTheFrame) {
+    test::RecordedProject r(2);
+    r.project.defaultFrame.frame.bubbleBackColour = 0x00FF00; // 0x00BBGGRR
+    CompositionOptions o;
+    o.chapterSample = QStringLiteral("Chapter heading");
+    const QImage out = compose(r, 1, o);
+    const BubbleLayout b = layoutChapterSample(r.project, *o.chapterSample);
+    EXPECT_EQ(rgb(out, b.centre.x(), b.shapeRect.top() + 1), 0x00FF00u) << "the panel above the text";
+    o.mode = CompositionMode::Copy;
+    EXPECT_EQ(compose(r, 1, o), pictureOf(r, 1));
 }
 
 } // namespace
