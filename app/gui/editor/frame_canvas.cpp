@@ -95,6 +95,12 @@ FrameCanvas::FrameCanvas(editor::EditSession& session, Hooks hooks) : session_(s
     connect(&animationTimer_, &QTimer::timeout, this, [this] {
         if (previewing_) showFrame();
     });
+    hotspotTimer_.setSingleShot(true);
+    hotspotTimer_.setInterval(render::kHotspotRedrawMs);
+    connect(&hotspotTimer_, &QTimer::timeout, this, [this] {
+        ++hotspotCounter_;
+        showFrame();
+    });
     setPercent(100);
 }
 
@@ -114,6 +120,7 @@ void FrameCanvas::showFrame() {
     if (session_.frameCount() == 0) return;
     options_.mode = previewing_ ? render::CompositionMode::Preview : render::CompositionMode::Editing;
     animateBubbles(index);
+    animateHotspots(index);
     render::composeFrame(session_.project(), session_.store(), index, options_, composed_);
     path_ = render::mousePath(session_.project(), index, options_);
     if (!drag_) updateTitle();
@@ -143,8 +150,22 @@ void FrameCanvas::animateBubbles(int index) {
     if (animator_.running(now)) animationTimer_.start();
 }
 
+void FrameCanvas::animateHotspots(int index) {
+    if (index != hotspotFrame_) {
+        hotspotFrame_ = index;
+        hotspotCounter_ = 0;
+    }
+    options_.hotspotCounter = hotspotCounter_;
+    options_.hotspotSelection = !previewing_;
+    if (!render::hotspotsAnimate(session_.project(), index, options_))
+        hotspotTimer_.stop();
+    else if (!hotspotTimer_.isActive())
+        hotspotTimer_.start();
+}
+
 void FrameCanvas::setPreviewing(bool on) {
     previewing_ = on;
+    hotspotFrame_ = -1;
     animator_.reset();
     animationClock_.restart();
     if (drag_) finishDrag();

@@ -67,6 +67,9 @@ protected:
 private:
     // The preview's bubble animations into the composition: who moves how at this moment.
     void animateBubbles(int index);
+    // The hotspots' redraw counter and selection frame into the composition; keeps the 50 ms
+    // redraw going while a shown hotspot animates.
+    void animateHotspots(int index);
     // Preview: a press on the bubble's back or forward button continues at its target.
     bool navigationPress(const project::FrameNode& f, editor::Point at);
     void showCaptionForWidth();
@@ -103,6 +106,11 @@ private:
     editor::BubbleAnimator animator_;
     QElapsedTimer animationClock_;
     QTimer animationTimer_;
+    // Hotspots: the counter n restarts when another frame is shown or playback starts or stops,
+    // and advances once per redraw of the hotspot timer.
+    int hotspotCounter_ = 0;
+    int hotspotFrame_ = -1;
+    QTimer hotspotTimer_;
 };
 
 } // namespace tavlo::gui
