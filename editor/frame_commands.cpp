@@ -14,7 +14,21 @@ FrameEditUndo before(project::FrameNode& f) {
     return u;
 }
 
+void putTexts(project::FrameData& d, FrameTexts t) {
+    d.hotspotUrl = std::move(t.hotspotUrl);
+    d.hotspotTarget = std::move(t.hotspotTarget);
+    d.actionUrl = std::move(t.actionUrl);
+    d.actionTarget = std::move(t.actionTarget);
+    d.hotspotMedia = std::move(t.hotspotMedia);
+    d.chapterTitle = std::move(t.chapterTitle);
+}
+
 } // namespace
+
+FrameTexts textsOf(const project::FrameNode& f) {
+    const project::FrameData& d = f.data;
+    return FrameTexts{d.hotspotUrl, d.hotspotTarget, d.actionUrl, d.actionTarget, d.hotspotMedia, d.chapterTitle};
+}
 
 FrameEditUndo restore(FrameEditUndo undo) {
     if (!undo.frame || !undo.changed) return undo;
@@ -22,6 +36,10 @@ FrameEditUndo restore(FrameEditUndo undo) {
     redo.changed = true;
     undo.frame->frame = undo.record;
     undo.frame->data.snapshot = std::move(undo.snapshot);
+    if (undo.texts) {
+        redo.texts = textsOf(*undo.frame);
+        putTexts(undo.frame->data, std::move(*undo.texts));
+    }
     return redo;
 }
 

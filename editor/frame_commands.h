@@ -6,14 +6,26 @@
 #include "project/project.h"
 
 #include <optional>
+#include <string>
 
 namespace tavlo::editor {
 
-// An in-place change of one frame: its record and snapshot as they were before.
+// The texts a frame owns beside its bubble that annotation commands change: links, the hotspot's
+// image or movie address and the chapter heading.
+struct FrameTexts {
+    std::optional<std::string> hotspotUrl, hotspotTarget, actionUrl, actionTarget, hotspotMedia;
+    std::optional<std::u16string> chapterTitle;
+    bool operator==(const FrameTexts&) const = default;
+};
+FrameTexts textsOf(const project::FrameNode& f);
+
+// An in-place change of one frame: its record and snapshot as they were before, and its texts when
+// the command may change them.
 struct FrameEditUndo {
     project::FrameNode* frame = nullptr;
     project::Frame record = project::zeroFrame();
     std::optional<project::Snapshot> snapshot;
+    std::optional<FrameTexts> texts;
     bool changed = false; // false: the command found the frame as asked and left it alone
 };
 
