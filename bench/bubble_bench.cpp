@@ -1,5 +1,7 @@
 // A talk bubble laid out and drawn on a full-HD picture, every style: ten lines with a tail,
 // shadow, underline and the navigation buttons. Goal: at most 1 ms each.
+#include "editor/bubble_store.h"
+#include "editor/bubble_text.h"
 #include "render/bubble_draw.h"
 #include "render/bubble_layout.h"
 
@@ -69,5 +71,29 @@ void BM_BubbleLayout(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(render::layoutBubble(in, metrics).hitRect);
 }
 BENCHMARK(BM_BubbleLayout)->Unit(benchmark::kMicrosecond);
+
+// One key press in a 50-line bubble, stored as the text box stores it: the text, its line form
+// from the visible lines and the automatic display time. Goal: at most 2 ms.
+void BM_BubbleStoreKeyPress(benchmark::State& state) {
+    project::Project p;
+    p.frameWidth = kW;
+    p.frameHeight = kH;
+    project::FrameNode& f = p.appendCapturedFrame(project::CaptureContext{kW, kH});
+    std::vector<std::u16string> lines;
+    std::u16string text;
+    for (int i = 0; i < 50; ++i) {
+        lines.push_back(u"Line of a long bubble, typed one key after the other " + std::u16string(1, char16_t(u'a' + i % 26)));
+        text += lines.back() + (i < 49 ? u"\r\n" : u"");
+    }
+    const editor::ReadingSettings reading;
+    int typed = 0;
+    for (auto _ : state) {
+        const char16_t key = char16_t(u'a' + typed++ % 26);
+        text += key;
+        lines.back() += key;
+        benchmark::DoNotOptimize(editor::storeBubbleText(p, f, text, lines, reading));
+    }
+}
+BENCHMARK(BM_BubbleStoreKeyPress)->Unit(benchmark::kMicrosecond);
 
 } // namespace

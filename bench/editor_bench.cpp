@@ -8,6 +8,7 @@
 // (width × height × 40; never above it), the peak resident memory of the run so far and the
 // resident memory at the walk's end.
 #include "core/silent_prompts.h"
+#include "editor/bubble_text.h"
 #include "editor/edit_session.h"
 #include "project/image/capture_writer.h"
 #include "project/open_project.h"
@@ -344,6 +345,68 @@ void BM_EditorGoTo(benchmark::State& state, Walk walk) {
     state.SetLabel(prefetch ? "prefetch on" : "prefetch off");
     e.opened.decoder().pause(); // the next walk starts from the same quiet state
 }
+
+// Every frame with a 50-line talk bubble (Arg 1) beside the same walk without (Arg 0): what the
+// bubble adds to a step forward. Goal: within the editor's 16 ms, the bubble adding at most 1 ms.
+void giveBubbles(project::Project& p, bool on) {
+    std::u16string text;
+    for (int i = 0; i < 50; ++i) text += u"A line of the bubble that explains this step\r\n";
+    for (project::FrameNode* f : p.frames()) {
+        if (!on) {
+            f->data.bubbleText.reset();
+            f->data.bubblePlainText.reset();
+            continue;
+        }
+        f->data.bubblePlainText = text;
+        f->data.bubbleText = std::u16string{editor::kBubbleFromPlainText, 0};
+        f->frame.bubbleStyle = 0;
+        f->frame.bubbleX = kW / 2;
+        f->frame.bubbleY = kH / 2;
+        f->frame.bubblePointX = 300;
+        f->frame.bubblePointY = 900;
+        f->frame.bubbleShadow = 1;
+    }
+}
+
+void BM_EditorStepWithBubbles(benchmark::State& state) {
+    Editor& e = editorFixture();
+    if (!e.ok) {
+        state.SkipWithError("recording, saving or opening the project");
+        return;
+    }
+    const bool bubbles = state.range(0) != 0;
+    giveBubbles(e.opened.project(), bubbles);
+    e.reset(true);
+    int number = 1;
+    e.show(number);
+    std::vector<double> times;
+    for (auto _ : state) {
+        if (number == kFrames) e.show(number = 1);
+        ++number;
+        std::this_thread::sleep_for(kPace);
+        const auto started = Clock::now();
+        const bool shown = e.show(number);
+        const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
+        state.SetIterationTime(seconds);
+        times.push_back(seconds * 1000);
+        if (!shown) {
+            state.SkipWithError("composing a frame");
+            break;
+        }
+    }
+    state.counters["median_ms"] = quantile(times, 0.5);
+    state.counters["p95_ms"] = quantile(times, 0.95);
+    state.SetLabel(bubbles ? "50-line bubble on every frame" : "no bubbles");
+    giveBubbles(e.opened.project(), false);
+    e.opened.decoder().pause();
+}
+BENCHMARK(BM_EditorStepWithBubbles)
+    ->ArgName("bubbles")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(300)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_CAPTURE(BM_EditorGoTo, step_forward, Walk::Forward)
     ->ArgName("prefetch")
