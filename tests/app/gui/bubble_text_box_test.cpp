@@ -12,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QSpinBox>
 #include <cstring>
@@ -234,6 +235,36 @@ TEST_F(EditorWidgets, TheBubblesNavigationButtonsStepThePreview) {
         EXPECT_EQ(currentNumber(), number);
         window->runCommand(Command::StopPreview);
     }
+}
+
+} // namespace
+} // namespace tavlo::gui
+
+namespace tavlo::gui {
+namespace {
+
+// "添加语言(&A)..." asks for the name in "输入新语言"; a name given twice is added once; Alt+L
+// makes it current and the window title names it.
+TEST_F(EditorWidgets, ALanguageAddedByNameBecomesCurrentWithAltL) {
+    open();
+    auto answer = [&](const QString& name) {
+        QTimer::singleShot(0, [name] {
+            if (auto* d = qobject_cast<QInputDialog*>(QApplication::activeModalWidget())) {
+                EXPECT_EQ(d->windowTitle(), QString::fromUtf8("输入新语言"));
+                d->setTextValue(name);
+                d->accept();
+            }
+        });
+        window->runCommand(Command::AddLanguage);
+    };
+    answer("Deutsch");
+    answer("Deutsch");
+    EXPECT_EQ(session().project().languages().names, std::vector<std::string>{"Deutsch"});
+    window->runCommand(Command::PreviousLanguage);
+    EXPECT_EQ(session().project().languages().current, 1);
+    EXPECT_EQ(window->windowTitle().toStdString().rfind("[Deutsch] ", 0), 0u) << window->windowTitle().toStdString();
+    window->runCommand(Command::PreviousLanguage);
+    EXPECT_EQ(session().project().languages().current, 0);
 }
 
 } // namespace
