@@ -3,6 +3,7 @@
 #include "platform/pointer_source.h"
 #include "render/composition.h"
 #include "render/frame_picture.h"
+#include "render/hotspot_draw.h"
 #include "tests/render/render_fixture.h"
 
 #include <gtest/gtest.h>
@@ -51,6 +52,9 @@ void giveEverything(test::RecordedProject& r) {
     f.clickDown = 1;
     f.hotspotOn = 1;
     f.hotspotRect[0] = 4, f.hotspotRect[1] = 4, f.hotspotRect[2] = 24, f.hotspotRect[3] = 18;
+    f.hotspotStyle = kZoomCircleHotspot;
+    f.hotspotColour = 0x00FF00; // 0x00BBGGRR
+    f.hotspotThickness = 1;
     r.frame(2).data.bubblePlainText = u"Save";
     f.bubbleStyle = 1;
     f.bubbleX = 40;
@@ -88,6 +92,13 @@ TEST(FrameCommand, WritesThePictureWithItsEditsOrTheCanvas) {
     ASSERT_TRUE(composeFrame(r.project, *r.store, 2, CompositionOptions{}, composed));
     EXPECT_EQ(written(canvas), composed);
     EXPECT_NE(written(canvas), png) << "the canvas adds the pointer and the outlines";
+    // The hotspot at rest: its zoom-in over, the outline on the rectangle at alpha 220, no
+    // selection frame round it.
+    const QColor outline(written(canvas).pixel(4, 10));
+    EXPECT_GE(outline.green(), 220);
+    EXPECT_LT(outline.red(), 40);
+    const QColor beside(written(canvas).pixel(3, 10));
+    EXPECT_EQ(beside.rgb() & 0xFFFFFF, png.pixel(3, 10) & 0xFFFFFF);
 }
 
 TEST(FrameCommand, RefusesFramesTheProjectDoesNotHave) {
