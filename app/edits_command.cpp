@@ -26,11 +26,20 @@ const char* kEditsUsage =
     "       tavlo edits apply PROJECT.tavlo FILE.json [-o OUT.tavlo] [--dry-run]\n"
     "       tavlo edits schema\n"
     "export writes the project's frame edits (deleted frames, display times, snapshots, copies,\n"
-    "talk bubbles) and its bubble-text languages as an edit script; frames are named by their\n"
-    "moment in the recording, or by number.\n"
+    "talk bubbles, hotspots, frame actions, effects, zoom areas, chapters), its bubble-text\n"
+    "languages, chapter heading style and export size as an edit script; frames are named by\n"
+    "their moment in the recording, or by number.\n"
     "apply applies a script (- reads it from stdin) and saves the project in place, or into\n"
     "OUT.tavlo; --dry-run only prints the changes. Both print JSON on stdout.\n"
-    "schema prints the JSON Schema of edit scripts.\n";
+    "schema prints the JSON Schema of edit scripts.\n"
+    "Each entry of \"frames\" may give: deleted, displayTime, snapshot, duplicates, bubble,\n"
+    "hotspot {kind, rect, colour, thickness, transparency, aboveBubble, showPointer, goTo, link,\n"
+    "ignoreClick, animateOnHover, showUntil, image, movie}, actions {goTo, link, linearPlay,\n"
+    "resync}, effect {kind, duration}, zoom {rect, followMouse, clip} and chapter {title,\n"
+    "maximiseList}; null takes a part away. At the top: languages, chapterStyle {font, colours,\n"
+    "underline, shadow, showOutside, startMinimised}, exportSize [width, height] (at least 32,\n"
+    "at most 8000) and removeDeletedFrames. Links may open web pages, mail or a page beside the\n"
+    "movie. A refused value names its key and exits 1 with nothing saved.\n";
 
 constexpr const char* kSchemaName = "tavlo-edits.schema.json";
 
@@ -116,11 +125,25 @@ nlohmann::json timeJson(int t) {
     return double(t) / 100.0;
 }
 
+// What happened to a part a frame has or has not: "added", "removed" or "changed".
+const char* presence(const editor::Change& c) {
+    return c.before == c.after ? "changed" : c.after ? "added" : "removed";
+}
+
 nlohmann::ordered_json changeJson(const editor::Change& c) {
     nlohmann::ordered_json j;
-    if (c.kind == editor::Change::Languages) {
+    switch (c.kind) {
+    case editor::Change::Languages:
         j["languages"] = true;
         return j;
+    case editor::Change::ChapterStyle:
+        j["chapterStyle"] = true;
+        return j;
+    case editor::Change::ExportSize:
+        j["exportSize"] = {{c.before / 10000, c.before % 10000}, {c.after / 10000, c.after % 10000}};
+        return j;
+    default:
+        break;
     }
     j["frame"] = c.frame;
     if (c.copy) j["copy"] = c.copy;
@@ -141,9 +164,26 @@ nlohmann::ordered_json changeJson(const editor::Change& c) {
         j["removed"] = true;
         break;
     case editor::Change::Bubble:
-        j["bubble"] = c.before == c.after ? "changed" : c.after ? "added" : "removed";
+        j["bubble"] = presence(c);
+        break;
+    case editor::Change::Hotspot:
+        j["hotspot"] = presence(c);
+        break;
+    case editor::Change::Actions:
+        j["actions"] = presence(c);
+        break;
+    case editor::Change::Effect:
+        j["effect"] = presence(c);
+        break;
+    case editor::Change::Zoom:
+        j["zoom"] = presence(c);
+        break;
+    case editor::Change::Chapter:
+        j["chapter"] = presence(c);
         break;
     case editor::Change::Languages:
+    case editor::Change::ChapterStyle:
+    case editor::Change::ExportSize:
         break;
     }
     return j;

@@ -93,6 +93,8 @@ FrameEdit readFrameEdit(const Json& v, const std::string& path) {
             e.duplicates = std::move(copies);
         } else if (key == "bubble") {
             e.bubble = value.is_null() ? std::optional<BubbleEdit>() : std::optional<BubbleEdit>(readBubble(value, at));
+        } else if (readAnnotation(key, value, at, e.annotations)) {
+            continue;
         } else {
             refuse(at, "unknown key");
         }
@@ -120,6 +122,10 @@ EditScript readScript(const Json& root) {
             s.removeDeletedFrames = boolean(value, key);
         } else if (key == "languages") {
             s.languages = readLanguages(value, key);
+        } else if (key == "chapterStyle") {
+            s.chapterStyle = readChapterStyle(value, key);
+        } else if (key == "exportSize") {
+            s.exportSize = readExportSize(value, key);
         } else {
             refuse(key, "unknown key");
         }
@@ -277,6 +283,8 @@ std::optional<EditScript> readEditScript(std::string_view text, ScriptError& err
 EditScript exportEdits(const Project& p, AddressBy by) {
     EditScript s;
     s.languages = exportLanguages(p);
+    s.chapterStyle = exportChapterStyle(p);
+    s.exportSize = exportExportSize(p);
     const Recording rec(p);
     const bool byTime = by == AddressBy::Time && rec.distinctStarts();
     for (const Recording::Recorded& r : rec.frames) {
@@ -291,10 +299,11 @@ EditScript exportEdits(const Project& p, AddressBy by) {
             for (const FrameNode* c : run)
                 e.duplicates->push_back({c->frame.displayTime, c->frame.deleted != 0, hasSound(*c)});
         }
-        if (const std::optional<BubbleEdit> b =
-                exportBubble(p, *r.node, [&](int n) { return rec.name(p, n, byTime); }))
-            e.bubble = *b;
-        if (!e.deleted && !e.displayTime && !e.snapshot && !e.duplicates && !e.bubble) continue;
+        const auto name = [&](int n) { return rec.name(p, n, byTime); };
+        if (const std::optional<BubbleEdit> b = exportBubble(p, *r.node, name)) e.bubble = *b;
+        e.annotations = exportAnnotations(p, *r.node, name);
+        if (!e.deleted && !e.displayTime && !e.snapshot && !e.duplicates && !e.bubble && e.annotations.empty())
+            continue;
         if (byTime)
             e.at = r.start;
         else
@@ -308,6 +317,10 @@ EditScript exportEdits(const Project& p, AddressBy by) {
 std::string writeEditScript(const EditScript& s) {
     std::string out = "{\n  \"tavloEdits\": " + std::to_string(kEditScriptVersion) + ",\n";
     if (s.languages) out += "  \"languages\": " + languagesJson(*s.languages).dump() + ",\n";
+    if (s.chapterStyle) out += "  \"chapterStyle\": " + chapterStyleJson(*s.chapterStyle).dump() + ",\n";
+    if (s.exportSize)
+        out += "  \"exportSize\": [" + std::to_string(s.exportSize->width) + ", " + std::to_string(s.exportSize->height) +
+               "],\n";
     out += "  \"frames\": [";
     for (std::size_t i = 0; i < s.frames.size(); ++i) {
         const FrameEdit& e = s.frames[i];
@@ -330,6 +343,7 @@ std::string writeEditScript(const EditScript& s) {
             }
         }
         if (e.bubble) j["bubble"] = *e.bubble ? bubbleJson(**e.bubble) : Ordered();
+        putAnnotations(j, e.annotations);
         out += (i ? ",\n    " : "\n    ") + j.dump();
     }
     out += s.frames.empty() ? "]" : "\n  ]";
@@ -349,11 +363,36 @@ bool applyEditScript(Project& p, const EditScript& s, ApplyResult& result, Scrip
     std::optional<project::LanguageList> languages = p.languages();
     if (s.languages && !(languages = languagesAfter(p, *s.languages, "languages", error))) return false;
 
+    if (s.chapterStyle && !checkChapterStyle(p, *s.chapterStyle, "chapterStyle", error)) return false;
+
+    // A frame named inside an entry (a display-until or go-to frame): its number in the project.
+    const auto resolve = [&](const FrameRef& ref, const std::string& at, int& number) {
+        if (ref.at) {
+            const Recording::Recorded* u = rec.at(*ref.at);
+            if (!u) {
+                error = {at, seconds(*ref.at) + " s is past the end of the recording (" + seconds(rec.end) + " s)"};
+                return false;
+            }
+            number = u->number;
+        } else if (ref.frame > p.frameCount()) {
+            error = {at, "frame " + std::to_string(ref.frame) + " is past the last frame (" +
+                             std::to_string(p.frameCount()) + ")"};
+            return false;
+        } else {
+            number = ref.frame;
+        }
+        return true;
+    };
+    const auto resolveGoTo = [&](const Nullable<GoToEdit>& g, const std::string& at, int& number) {
+        return !g || !*g || (*g)->stop || resolve((*g)->frame, at, number);
+    };
+
     // Every address first, so that a bad one leaves the project as it was.
     struct Target {
         const FrameEdit* edit;
         const Recording::Recorded* frame;
-        int showUntil; // the number the bubble's display-until frame names
+        int showUntil;          // the number the bubble's display-until frame names
+        ResolvedFrames annotations; // and those of the hotspot and the frame actions
     };
     std::vector<Target> targets;
     std::map<const FrameNode*, std::size_t> seen; // frame -> its entry in targets
@@ -386,35 +425,32 @@ bool applyEditScript(Project& p, const EditScript& s, ApplyResult& result, Scrip
             const BubbleEdit& b = **e.bubble;
             const std::string path = join(e.path, "bubble");
             if (!checkBubble(p, b, *languages, path, error)) return false;
-            if (b.showUntil && *b.showUntil) {
-                const FrameRef& until = **b.showUntil;
-                const std::string at = join(path, "showUntil");
-                if (until.at) {
-                    const Recording::Recorded* u = rec.at(*until.at);
-                    if (!u) {
-                        error = {at, seconds(*until.at) + " s is past the end of the recording (" +
-                                         seconds(rec.end) + " s)"};
-                        return false;
-                    }
-                    showUntil = u->number;
-                } else if (until.frame > p.frameCount()) {
-                    error = {at, "frame " + std::to_string(until.frame) + " is past the last frame (" +
-                                     std::to_string(p.frameCount()) + ")"};
-                    return false;
-                } else {
-                    showUntil = until.frame;
-                }
-            }
+            if (b.showUntil && *b.showUntil && !resolve(**b.showUntil, join(path, "showUntil"), showUntil))
+                return false;
         }
+        ResolvedFrames frames;
+        const AnnotationsEdit& a = e.annotations;
+        if (!checkAnnotations(p, *r->node, a, e.path, error)) return false;
+        if (a.hotspot && *a.hotspot) {
+            const HotspotEdit& h = **a.hotspot;
+            const std::string path = join(e.path, "hotspot");
+            if (!resolveGoTo(h.goTo, join(path, "goTo"), frames.hotspotGoTo)) return false;
+            if (h.showUntil && *h.showUntil &&
+                !resolve(**h.showUntil, join(path, "showUntil"), frames.hotspotShowUntil))
+                return false;
+        }
+        if (a.actions && !resolveGoTo(a.actions->goTo, join(e.path, "actions.goTo"), frames.actionGoTo))
+            return false;
         if (auto it = seen.find(r->node); it != seen.end()) {
             result.warnings.push_back({e.path, "names frame " + std::to_string(r->number) + " as " +
                                                    targets[it->second].edit->path + " did; " + e.path +
                                                    " is used"});
             targets[it->second].edit = &e;
             targets[it->second].showUntil = showUntil;
+            targets[it->second].annotations = frames;
         } else {
             seen[r->node] = targets.size();
-            targets.push_back({&e, r, showUntil});
+            targets.push_back({&e, r, showUntil, frames});
         }
     }
     std::sort(targets.begin(), targets.end(),
@@ -457,6 +493,23 @@ bool applyEditScript(Project& p, const EditScript& s, ApplyResult& result, Scrip
             result.undo.emplace_back(std::move(u));
         }
     }
+    // The project's own values that the chapter style, the export size and the annotation commands
+    // set; the entries below may change them too.
+    const bool annotates = s.chapterStyle || s.exportSize ||
+                           std::any_of(s.frames.begin(), s.frames.end(),
+                                       [](const FrameEdit& e) { return !e.annotations.empty(); });
+    std::optional<ProjectAnnotationUndo> projectBefore;
+    if (annotates) projectBefore = projectValuesOf(p);
+    if (s.chapterStyle && applyChapterStyle(p, *s.chapterStyle))
+        result.changes.push_back({0, 0, Change::ChapterStyle, 0, 1});
+    if (s.exportSize) {
+        const ExportSize was = exportSizeOf(p);
+        if (applyExportSize(p, *s.exportSize)) {
+            const ExportSize now = exportSizeOf(p);
+            result.changes.push_back(
+                {0, 0, Change::ExportSize, was.width * 10000 + was.height, now.width * 10000 + now.height});
+        }
+    }
 
     auto setFields = [&](FrameNode& f, const std::optional<bool>& deleted, const std::optional<int>& time) {
         if (deleted) {
@@ -490,6 +543,12 @@ bool applyEditScript(Project& p, const EditScript& s, ApplyResult& result, Scrip
                 result.undo.emplace_back(std::move(u));
             }
         }
+        {
+            FrameEditUndo u;
+            for (const AnnotationChange& c : applyAnnotations(p, f, e.annotations, t.annotations, reading, u))
+                note(&f, Change::Kind(int(Change::Hotspot) + int(c.part)), c.before, c.after);
+            keep(std::move(u));
+        }
         if (!e.duplicates) continue;
         const std::vector<FrameNode*> run = runAfter(p, &f);
         const std::vector<CopyEdit>& want = *e.duplicates;
@@ -521,6 +580,7 @@ bool applyEditScript(Project& p, const EditScript& s, ApplyResult& result, Scrip
         }
     }
     if (!surplus.empty()) result.undo.emplace_back(p.removeFrames(surplus, pictures));
+    if (projectBefore && !sameProjectValues(*projectBefore, p)) result.undo.emplace_back(std::move(*projectBefore));
 
     if (s.removeDeletedFrames) {
         std::vector<const FrameNode*> gone;
@@ -541,7 +601,7 @@ void undoEdits(Project& p, std::vector<EditUndo>& undo) {
                 using Undo = std::decay_t<decltype(u)>;
                 if constexpr (std::is_same_v<Undo, FrameEditUndo>)
                     restore(std::move(u));
-                else if constexpr (std::is_same_v<Undo, BubbleUndo>)
+                else if constexpr (std::is_same_v<Undo, BubbleUndo> || std::is_same_v<Undo, ProjectAnnotationUndo>)
                     restore(p, std::move(u));
                 else
                     p.restore(std::move(u));

@@ -9,15 +9,19 @@
 //    "removeDeletedFrames": false}
 //
 // An entry may also give the frame's talk bubble, and the script the project's bubble-text
-// languages (editor/edit_script_bubble.h).
+// languages (editor/edit_script_bubble.h); an entry its hotspot, frame actions, effect, zoom area
+// and chapter, and the script the chapter heading style and the export size
+// (editor/edit_script_annotations.h).
 //
 // Times are seconds to 1/100; in memory they are hundredths, as in the frame record.
 #include "editor/display_time.h"
+#include "editor/edit_script_annotations.h"
 #include "editor/edit_script_bubble.h"
 #include "editor/frame_commands.h"
 #include "project/frame_store.h"
 #include "project/project.h"
 
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -48,11 +52,14 @@ struct FrameEdit {
     bool snapshot = false;
     std::optional<std::vector<CopyEdit>> duplicates; // the whole run; [] removes every copy
     Nullable<BubbleEdit> bubble;                     // null removes the bubble
+    AnnotationsEdit annotations;
     bool operator==(const FrameEdit&) const = default;
 };
 
 struct EditScript {
     std::optional<LanguagesEdit> languages; // set before the entries
+    std::optional<ChapterStyleEdit> chapterStyle;
+    std::optional<ExportSize> exportSize; // at least 32 x 32
     std::vector<FrameEdit> frames;
     bool removeDeletedFrames = false;
     bool operator==(const EditScript&) const = default;
@@ -65,8 +72,9 @@ std::optional<EditScript> readEditScript(std::string_view text, ScriptError& err
 enum class AddressBy { Time, Number };
 
 // The edits of the project: every recorded frame that differs from its recorded state (deleted,
-// a display time of its own, a snapshot, copies after it, a bubble), and the languages when the
-// project has any. By time unless two recorded frames start at the same moment, which only numbers
+// a display time of its own, a snapshot, copies after it, a bubble, a hotspot, frame actions, an
+// effect, a zoom area, a chapter), the languages when the project has any, the chapter style when
+// it has chapters or a style of its own and the export size when it is not the movie's. By time unless two recorded frames start at the same moment, which only numbers
 // tell apart.
 EditScript exportEdits(const project::Project& p, AddressBy by = AddressBy::Time);
 std::string writeEditScript(const EditScript& s);
@@ -75,14 +83,31 @@ std::string writeEditScript(const EditScript& s);
 // is a recorded frame's number, `copy` the 1-based place in the run of copies after it (0 = the
 // frame itself).
 struct Change {
-    enum Kind { Deleted, DisplayTime, Snapshot, CopyAdded, Removed, Bubble, Languages };
-    int frame = 0; // 0 for the languages
+    enum Kind {
+        Deleted,
+        DisplayTime,
+        Snapshot,
+        CopyAdded,
+        Removed,
+        Bubble,
+        Languages,
+        Hotspot, // in the order of AnnotationChange::Part
+        Actions,
+        Effect,
+        Zoom,
+        Chapter,
+        ChapterStyle,
+        ExportSize,
+    };
+    int frame = 0; // 0 for the languages, the chapter style and the export size
     int copy = 0;
     Kind kind = Deleted;
-    int before = 0, after = 0; // Deleted, Bubble: 0/1 (a bubble or none); DisplayTime: hundredths
+    // Deleted, Bubble, Hotspot … Chapter: 0/1 (present or not); DisplayTime: hundredths; ExportSize:
+    // width × 10000 + height.
+    int before = 0, after = 0;
 };
 
-using EditUndo = std::variant<FrameEditUndo, project::FrameListUndo, BubbleUndo>;
+using EditUndo = std::variant<FrameEditUndo, project::FrameListUndo, BubbleUndo, ProjectAnnotationUndo>;
 
 struct ApplyResult {
     std::vector<Change> changes;

@@ -201,18 +201,7 @@ void setAnimation(FrameNode& f, const Nullable<AnimationEdit>& given) {
 // ---------------------------------------------------------------- the other parts
 
 void setFont(const Project& p, FrameNode& f, const Nullable<FontEdit>& given) {
-    if (!given) return;
-    if (!*given) {
-        f.data.bubbleFont.reset();
-        return;
-    }
-    const FontEdit& e = **given;
-    project::LogFont font = f.data.bubbleFont.value_or(project::bubbleFontForFrame(p.defaults.bubbleFont));
-    if (e.face && faceName(font) != *e.face) setFaceName(font, *e.face);
-    if (e.height) font.height = *e.height;
-    if (e.weight) font.weight = *e.weight;
-    if (e.italic) setFlag(font.italic, *e.italic);
-    f.data.bubbleFont = font;
+    setFontEdit(p, f.data.bubbleFont, given);
 }
 
 void setLanguageEntry(FrameNode& f, const std::string& name, const LanguageEdit& e) {
@@ -333,6 +322,25 @@ std::string nameOfSlot(const project::LanguageList& l, int slot) {
 
 } // namespace
 
+FontEdit fontEditOf(const project::LogFont& font) {
+    return FontEdit{faceName(font), font.height, font.weight, font.italic != 0};
+}
+
+void setFontEdit(const Project& p, std::optional<project::LogFont>& slot, const Nullable<FontEdit>& given) {
+    if (!given) return;
+    if (!*given) {
+        slot.reset();
+        return;
+    }
+    const FontEdit& e = **given;
+    project::LogFont font = slot.value_or(project::bubbleFontForFrame(p.defaults.bubbleFont));
+    if (e.face && faceName(font) != *e.face) setFaceName(font, *e.face);
+    if (e.height) font.height = *e.height;
+    if (e.weight) font.weight = *e.weight;
+    if (e.italic) setFlag(font.italic, *e.italic);
+    slot = font;
+}
+
 bool hasBubble(const FrameNode& f) {
     const auto& d = f.data;
     return d.bubbleText || d.bubblePlainText || (d.speechText && !d.speechText->empty()) ||
@@ -371,8 +379,7 @@ std::optional<BubbleEdit> exportBubble(const Project& p, const FrameNode& f,
     b.wrap = r.bubbleWordWrap == 0;
     b.font = std::optional<FontEdit>();
     if (d.bubbleFont) {
-        const project::LogFont& font = *d.bubbleFont;
-        b.font = FontEdit{faceName(font), font.height, font.weight, font.italic != 0};
+        b.font = fontEditOf(*d.bubbleFont);
     }
     if (isColour(std::uint32_t(r.bubbleTextColour))) b.colours.text = std::uint32_t(r.bubbleTextColour);
     if (isColour(r.bubbleBackColour)) b.colours.bubble = r.bubbleBackColour;

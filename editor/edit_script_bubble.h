@@ -147,6 +147,12 @@ struct BubbleUndo {
     std::optional<project::LanguageList> languages;
 };
 
+// A font as a script gives it (the face name as UTF-8), and a font edit applied to a font slot: null
+// empties it (the project's font), values not given stay, an empty slot starts from the project's
+// font.
+FontEdit fontEditOf(const project::LogFont& font);
+void setFontEdit(const project::Project& p, std::optional<project::LogFont>& slot, const Nullable<FontEdit>& given);
+
 // Puts every frame and the language list back; returns what redoes the change.
 BubbleUndo restore(project::Project& p, BubbleUndo undo);
 

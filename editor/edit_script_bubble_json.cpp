@@ -20,12 +20,16 @@ constexpr std::array<const char*, 4> kOptionKeys = {"reverse", "from", "from", "
 constexpr std::array<const char*, 4> kOptionSet = {nullptr, "left", "top", nullptr};
 constexpr std::array<const char*, 4> kOptionUnset = {nullptr, "right", "bottom", nullptr};
 
+} // namespace
+
 std::string utf8Text(const Json& v, const std::string& path) {
     if (!v.is_string()) refuse(path, "must be a text");
     const std::string& s = v.get_ref<const std::string&>();
     if (badUtf8At(s) != std::string_view::npos) refuse(path, "not UTF-8");
     return s;
 }
+
+namespace {
 
 std::u16string text(const Json& v, const std::string& path) {
     const std::string s = utf8Text(v, path);
@@ -90,6 +94,8 @@ int choice(const Json& v, const std::string& path, const char* const* names, std
     refuse(path, "must be " + list);
 }
 
+} // namespace
+
 // "#RRGGBB" as COLORREF 0x00BBGGRR.
 std::uint32_t colour(const Json& v, const std::string& path) {
     const std::string s = v.is_string() ? v.get<std::string>() : std::string();
@@ -151,6 +157,8 @@ FrameRef frameRef(const Json& v, const std::string& path) {
     if (key == "at") return {0, hundredths(value, join(path, key))};
     refuse(join(path, key), "unknown key");
 }
+
+namespace {
 
 EffectEdit effect(const Json& v, const std::string& path, int which) {
     EffectEdit e;
@@ -242,11 +250,15 @@ LanguageEdit languageEntry(const Json& v, const std::string& path) {
     return e;
 }
 
+} // namespace
+
 std::string hexColour(std::uint32_t c) {
     char b[8];
     std::snprintf(b, sizeof b, "#%02X%02X%02X", c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
     return b;
 }
+
+namespace {
 
 Ordered textJson(const std::u16string& s) {
     return project::utf16ToUtf8(s);
@@ -262,12 +274,16 @@ Ordered pointJson(const BubblePoint& p) {
     return Ordered::array({p.x, p.y});
 }
 
+} // namespace
+
 Ordered frameRefJson(const FrameRef& r) {
     if (!r.at) return r.frame;
     Ordered j;
     j["at"] = secondsJson(*r.at);
     return j;
 }
+
+namespace {
 
 Ordered phaseJson(const PhaseEdit& p) {
     Ordered j = Ordered::object();
@@ -289,16 +305,29 @@ Ordered phaseJson(const PhaseEdit& p) {
     return j;
 }
 
-template <class T, class F>
-void putNullable(Ordered& j, const char* key, const Nullable<T>& v, F&& toJson) {
-    if (!v) return;
-    if (!*v)
-        j[key] = nullptr;
-    else
-        j[key] = toJson(**v);
+} // namespace
+
+Ordered fontJson(const FontEdit& f) {
+    Ordered fj = Ordered::object();
+    if (f.face) fj["face"] = *f.face;
+    if (f.height) {
+        if (*f.height > 0)
+            fj["cellHeight"] = *f.height;
+        else
+            fj["pixels"] = -*f.height;
+    }
+    if (f.weight) fj["weight"] = *f.weight;
+    if (f.italic) fj["italic"] = *f.italic;
+    return fj;
 }
 
-} // namespace
+Ordered coloursJson(const ColoursEdit& c) {
+    Ordered cj = Ordered::object();
+    if (c.text) cj["text"] = hexColour(*c.text);
+    if (c.bubble) cj["bubble"] = hexColour(*c.bubble);
+    if (c.shadow) cj["shadow"] = hexColour(*c.shadow);
+    return cj;
+}
 
 BubbleEdit readBubble(const Json& v, const std::string& path) {
     BubbleEdit b;
@@ -395,27 +424,8 @@ Ordered bubbleJson(const BubbleEdit& b) {
     if (b.width) j["width"] = *b.width == 10000 ? Ordered(1) : Ordered(double(*b.width) / 10000.0);
     if (b.align) j["align"] = kAlignNames[std::size_t(*b.align)];
     if (b.wrap) j["wrap"] = *b.wrap;
-    putNullable(j, "font", b.font, [](const FontEdit& f) {
-        Ordered fj = Ordered::object();
-        if (f.face) fj["face"] = *f.face;
-        if (f.height) {
-            if (*f.height > 0)
-                fj["cellHeight"] = *f.height;
-            else
-                fj["pixels"] = -*f.height;
-        }
-        if (f.weight) fj["weight"] = *f.weight;
-        if (f.italic) fj["italic"] = *f.italic;
-        return fj;
-    });
-    const ColoursEdit& c = b.colours;
-    if (c.text || c.bubble || c.shadow) {
-        Ordered cj = Ordered::object();
-        if (c.text) cj["text"] = hexColour(*c.text);
-        if (c.bubble) cj["bubble"] = hexColour(*c.bubble);
-        if (c.shadow) cj["shadow"] = hexColour(*c.shadow);
-        j["colours"] = std::move(cj);
-    }
+    putNullable(j, "font", b.font, fontJson);
+    if (Ordered c = coloursJson(b.colours); !c.empty()) j["colours"] = std::move(c);
     if (b.underline) j["underline"] = *b.underline;
     if (b.shadow) j["shadow"] = *b.shadow;
     putNullable(j, "showUntil", b.showUntil, frameRefJson);

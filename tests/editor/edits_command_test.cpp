@@ -1,5 +1,6 @@
 // `tavlo edits` run as a user runs it. sha256sum judges whether a project file changed, and
 // python3-jsonschema judges the schema and the scripts.
+#include "editor/url_policy.h"
 #include "platform/paths.h"
 #include "project/image/capture_writer.h"
 #include "project/image/pixel_buffer.h"
@@ -441,6 +442,91 @@ TEST(EditsCommand, BadBubblesFailNamingTheKeyAndSaveNothing) {
         writeFileReplacing(home.path("bad.json"),
                            R"({"tavloEdits": 1, "frames": [{"frame": 1, "bubble": {"text": "fine"}}, {"frame": 2},
                                {"frame": 3, "bubble": )" + c.bubble + "}]}");
+        const Result r = edits(home, "apply " + quoted(path) + " " + quoted(home.path("bad.json")));
+        EXPECT_EQ(r.code, 1) << c.line;
+        EXPECT_EQ(r.err, "tavlo edits apply: " + home.path("bad.json") + ": " + c.line + "\n");
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(sha256(home, path), sum) << c.line;
+    }
+}
+
+TEST(EditsCommand, AnnotationsSurviveTheFileAndLandOnASecondRecording) {
+    test::TempHome home;
+    const std::string path = savedProject(home, "one", kTimes);
+    const std::string fresh = savedProject(home, "two", kTimes);
+    const std::string first = std::string(R"({"at": 1.2, )") + test::kEveryAnnotationKey + "}";
+    const std::string second = std::string(R"({"at": 3.6, "hotspot": )") + test::kEveryMovieHotspotKey + "}";
+    writeFileReplacing(home.path("every.json"), std::string(R"({"tavloEdits": 1, "chapterStyle": )") +
+                                                    test::kEveryChapterStyleKey + R"(, "exportSize": )" +
+                                                    test::kExportSize + R"(, "frames": [)" + first + ", " +
+                                                    second + "]}");
+    Result r = edits(home, "apply " + quoted(path) + " " + quoted(home.path("every.json")));
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(nlohmann::json::parse(r.out)["changes"],
+              nlohmann::json::parse(R"([{"chapterStyle": true}, {"exportSize": [[64, 48], [640, 480]]},
+                  {"frame": 2, "hotspot": "added"}, {"frame": 2, "actions": "added"}, {"frame": 2, "effect": "added"},
+                  {"frame": 2, "zoom": "added"}, {"frame": 2, "chapter": "added"},
+                  {"frame": 5, "hotspot": "added"}])"));
+
+    // Read back from the file, the export gives every key as the script did, and the schema takes it.
+    r = edits(home, "export " + quoted(path) + " -o " + quoted(home.path("export.json")));
+    ASSERT_EQ(r.code, 0) << r.err;
+    const std::string exported = readWholeFile(home.path("export.json")).value_or("");
+    const auto j = nlohmann::json::parse(exported);
+    EXPECT_EQ(j["chapterStyle"], nlohmann::json::parse(test::kEveryChapterStyleKey)) << exported;
+    EXPECT_EQ(j["exportSize"], nlohmann::json::parse(test::kExportSize));
+    ASSERT_EQ(j["frames"].size(), 2u) << exported;
+    EXPECT_EQ(j["frames"][0], nlohmann::json::parse(first)) << exported;
+    EXPECT_EQ(j["frames"][1], nlohmann::json::parse(second)) << exported;
+    EXPECT_EQ(judge(home, {home.path("every.json"), home.path("export.json")}),
+              (std::vector<std::string>{"valid", "valid"}));
+
+    // Applied to its own project, the file stays byte for byte the same.
+    const std::string sum = sha256(home, path);
+    r = edits(home, "apply " + quoted(path) + " " + quoted(home.path("export.json")));
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_TRUE(nlohmann::json::parse(r.out)["changes"].empty()) << r.out;
+    EXPECT_EQ(sha256(home, path), sum);
+
+    // The same annotations land on another recording of the same steps.
+    const std::string made = home.path("made.tavlo");
+    r = edits(home, "apply " + quoted(fresh) + " " + quoted(home.path("export.json")) + " -o " + quoted(made));
+    ASSERT_EQ(r.code, 0) << r.err;
+    r = edits(home, "export " + quoted(made));
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, exported);
+}
+
+TEST(EditsCommand, BadAnnotationsFailNamingTheKeyAndSaveNothing) {
+    test::TempHome home;
+    const std::string path = savedProject(home, "p", kTimes);
+    const std::string sum = sha256(home, path);
+    struct Case {
+        std::string script;
+        std::string line; // after "tavlo edits apply: FILE: "
+    };
+    const auto entry = [](const std::string& e) {
+        return R"({"tavloEdits": 1, "frames": [{"frame": 1, "chapter": {"title": "ok"}}, {"frame": 2, )" + e + "}]}";
+    };
+    const Case cases[] = {
+        {entry(R"("hotspot": {"kind": "star"})"), R"(frames[1].hotspot.kind: "star" is not a hotspot kind)"},
+        {entry(R"("effect": {"kind": "wipe"})"), R"(frames[1].effect.kind: "wipe" is not a frame effect)"},
+        {entry(R"("hotspot": {"link": {"url": "https://example.org", "target": "_new"}})"),
+         R"(frames[1].hotspot.link.target: "_new" is not a link target)"},
+        {entry(R"("hotspot": {"rect": [30, 0, 10, 20]})"),
+         "frames[1].hotspot.rect: [30, 0, 10, 20] is inverted: right and bottom come after left and top"},
+        {entry(R"("zoom": {"rect": [0, 0, 64, 49]})"), "frames[1].zoom.rect: [0, 0, 64, 49] is outside the movie (64x48)"},
+        {entry(R"("hotspot": {"rect": [0, 0, 8, 8]})"), "frames[1].hotspot.rect: [0, 0, 8, 8] is smaller than 9 x 9 pixels"},
+        {entry(R"("hotspot": {"thickness": 101})"), "frames[1].hotspot.thickness: must be a whole number from 1 to 100"},
+        {entry(R"x("actions": {"link": {"url": "javascript:alert(1)"}})x"),
+         "frames[1].actions.link.url: " + editor::refusedLinkText("javascript:alert(1)")},
+        {entry(R"("actions": {"goTo": 9})"), "frames[1].actions.goTo: frame 9 is past the last frame (6)"},
+        {entry(R"("hotspot": {"kind": 11, "image": {"path": ")" + std::string(32768, 'p') + R"("}})"),
+         "frames[1].hotspot.image.path: longer than 32767 bytes"},
+        {R"({"tavloEdits": 1, "exportSize": [800, 9000]})", "exportSize[1]: must be a whole number from 1 to 8000"},
+    };
+    for (const Case& c : cases) {
+        writeFileReplacing(home.path("bad.json"), c.script);
         const Result r = edits(home, "apply " + quoted(path) + " " + quoted(home.path("bad.json")));
         EXPECT_EQ(r.code, 1) << c.line;
         EXPECT_EQ(r.err, "tavlo edits apply: " + home.path("bad.json") + ": " + c.line + "\n");

@@ -17,6 +17,7 @@ inline std::vector<BadScript> badScripts() {
     const std::string head = R"({"tavloEdits": 1, "frames": [)";
     auto entry = [&](const std::string& e) { return head + e + "]}"; };
     auto bubble = [&](const std::string& b) { return entry(R"({"frame": 1, "bubble": {)" + b + "}}"); };
+    auto hotspot = [&](const std::string& h) { return entry(R"({"frame": 1, "hotspot": {)" + h + "}}"); };
     return {
         {"[]", "", "must be an object", true},
         {"{}", "tavloEdits", "missing", true},
@@ -111,6 +112,50 @@ inline std::vector<BadScript> badScripts() {
         {R"({"tavloEdits": 1, "languages": {"names": "de"}})", "languages.names", "must be a list", true},
         {R"({"tavloEdits": 1, "languages": {"current": 5}})", "languages.current", "must be a text", true},
         {R"({"tavloEdits": 1, "languages": {"current": ""}})", "languages.current", "one line of 1 to 64", true},
+        // Hotspots, actions, effects, zoom areas, chapters, the chapter style and the export size.
+        {hotspot(R"("kind": "star")"), "frames[0].hotspot.kind", "\"star\" is not a hotspot kind", true},
+        {hotspot(R"("kind": 13)"), "frames[0].hotspot.kind", "from 0 to 12", true},
+        {hotspot(R"("rect": [1, 2, 3])"), "frames[0].hotspot.rect", "[left, top, right, bottom]", true},
+        {hotspot(R"("rect": [0, 0, 10.5, 10])"), "frames[0].hotspot.rect[2]", "whole number", true},
+        {hotspot(R"("colour": "red")"), "frames[0].hotspot.colour", "\"red\" is not #RRGGBB", true},
+        {hotspot(R"("thickness": 0)"), "frames[0].hotspot.thickness", "from 1 to 100", true},
+        {hotspot(R"("transparency": 101)"), "frames[0].hotspot.transparency", "from 1 to 100", true},
+        {hotspot(R"("goTo": "end")"), "frames[0].hotspot.goTo", R"({"at": seconds}, "stop" or null)", true},
+        {hotspot(R"("goTo": {"at": 1, "frame": 2})"), "frames[0].hotspot.goTo", "one of them", true},
+        {hotspot(R"("showUntil": -1)"), "frames[0].hotspot.showUntil", "count from 1", true},
+        {hotspot(R"("link": {"url": 5})"), "frames[0].hotspot.link.url", "must be a text", true},
+        {hotspot(R"("link": {"target": "_new"})"), "frames[0].hotspot.link.target",
+         "\"_new\" is not a link target", true},
+        {hotspot(R"("link": {"href": "x"})"), "frames[0].hotspot.link.href", "unknown key", true},
+        {hotspot(R"("image": {"size": "15%"})"), "frames[0].hotspot.image.size", R"(must be "10%")", true},
+        {hotspot(R"("image": {"size": [0, 10]})"), "frames[0].hotspot.image.size[0]", "whole number from 1", true},
+        {hotspot(R"("image": {"fadeIn": 400})"), "frames[0].hotspot.image.fadeIn", "at most 327.67 s", true},
+        {hotspot(R"("image": {"transparency": -1})"), "frames[0].hotspot.image.transparency", "from 0 to 100",
+         true},
+        {hotspot(R"("movie": {"scale": [0, 100]})"), "frames[0].hotspot.movie.scale[0]", "from 1 to 32767", true},
+        {hotspot(R"("sound": true)"), "frames[0].hotspot.sound", "unknown key", true},
+        {entry(R"({"frame": 1, "actions": {"goTo": 0}})"), "frames[0].actions.goTo", "count from 1", true},
+        {entry(R"({"frame": 1, "actions": null})"), "frames[0].actions", "must be an object", true},
+        {entry(R"({"frame": 1, "actions": {"linearPlay": "yes"}})"), "frames[0].actions.linearPlay",
+         "true or false", true},
+        {entry(R"({"frame": 1, "effect": {"kind": "wipe"}})"), "frames[0].effect.kind",
+         "\"wipe\" is not a frame effect", true},
+        {entry(R"({"frame": 1, "effect": {"duration": 10000}})"), "frames[0].effect.duration", "at most 9999.99 s",
+         true},
+        {entry(R"({"frame": 1, "effect": {"duration": 0.005}})"), "frames[0].effect.duration", "1/100", false},
+        {entry(R"({"frame": 1, "zoom": {"followMouse": 1}})"), "frames[0].zoom.followMouse", "true or false", true},
+        {entry(R"({"frame": 1, "zoom": {"rect": "all"}})"), "frames[0].zoom.rect", "must be a rectangle", true},
+        {entry(R"({"frame": 1, "chapter": {"title": 5}})"), "frames[0].chapter.title", "must be a text", true},
+        {entry(R"({"frame": 1, "chapter": {"heading": "x"}})"), "frames[0].chapter.heading", "unknown key", true},
+        {R"({"tavloEdits": 1, "chapterStyle": {"showOutside": "no"}})", "chapterStyle.showOutside", "true or false",
+         true},
+        {R"({"tavloEdits": 1, "chapterStyle": {"font": {"face": "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"}}})",
+         "chapterStyle.font.face", "at most 31 bytes", true},
+        {R"({"tavloEdits": 1, "chapterStyle": {"colours": {"text": "#GGGGGG"}}})", "chapterStyle.colours.text",
+         "is not #RRGGBB", true},
+        {R"({"tavloEdits": 1, "exportSize": [640]})", "exportSize", "must be a size [width, height]", true},
+        {R"({"tavloEdits": 1, "exportSize": [8001, 600]})", "exportSize[0]", "from 1 to 8000", true},
+        {R"({"tavloEdits": 1, "exportSize": [640, 0]})", "exportSize[1]", "from 1 to 8000", true},
         {R"({"tavloEdits": 1,)", "", "not JSON", false},
         {"{\"tavloEdits\": 1, \"frames\": [{\"frame\": 1, \"x\xff\": 1}]}", "", "not UTF-8", false},
         {"{\"tavloEdits\": 1, \"frames\": [{\"frame\": 1, \"\xC0\xAF\": 1}]}", "", "not UTF-8", false},
@@ -147,5 +192,32 @@ inline const char* kEveryBubbleKey = R"({
         "fadeInText": false}})";
 
 inline const char* kBubbleLanguages = R"({"names": ["Deutsch", "English"], "current": null})";
+
+// The hotspot, actions, effect, zoom area and chapter of an entry with every key, for the same
+// recording (frames starting at 0, 1.2, 2, 3, 3.6 and 5.1 s), written as its export writes them.
+inline const char* kEveryAnnotationKey = R"(
+    "hotspot": {"kind": "图像", "rect": [10, 8, 40, 30], "colour": "#FF8000", "thickness": 7, "transparency": 60,
+                "aboveBubble": false, "showPointer": true, "goTo": {"at": 3.6},
+                "link": {"url": "https://example.org/help?a=1", "target": "_blank"}, "ignoreClick": true,
+                "animateOnHover": true, "showUntil": {"at": 3},
+                "image": {"path": "/tmp/指针.png", "size": [30, 22], "lockAspect": false, "fadeIn": 0.5,
+                          "fadeOut": 0.3, "transparency": 20}},
+    "actions": {"goTo": "stop", "link": {"url": "mailto:help@example.org", "target": "_self"},
+                "linearPlay": true, "resync": true},
+    "effect": {"kind": "缩放到区域", "duration": 1.25},
+    "zoom": {"rect": [0, 0, 32, 24], "followMouse": true, "clip": true},
+    "chapter": {"title": "Opening the file 打开文件", "maximiseList": true})";
+
+// A movie hotspot with every key.
+inline const char* kEveryMovieHotspotKey = R"({"kind": "Flash 影片", "rect": [0, 0, 64, 48], "colour": "#000000",
+    "thickness": 1, "transparency": 100, "aboveBubble": true, "showPointer": false, "goTo": {"at": 1.2}, "link": null,
+    "ignoreClick": false, "animateOnHover": false, "showUntil": null,
+    "movie": {"url": "file:///home/me/intro.swf", "scale": [50, 200], "transparency": 10}})";
+
+// The chapter style with every key, and an export size.
+inline const char* kEveryChapterStyleKey = R"({"font": {"face": "Liberation Serif", "pixels": 14, "weight": 700,
+    "italic": false}, "colours": {"text": "#FFFFFF", "bubble": "#203040", "shadow": "#000000"}, "underline": false,
+    "shadow": true, "showOutside": false, "startMinimised": true})";
+inline const char* kExportSize = "[640, 480]";
 
 } // namespace tavlo::test
