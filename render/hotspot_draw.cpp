@@ -156,6 +156,7 @@ struct CachedImage {
 };
 std::mutex cacheMutex;
 std::map<std::string, CachedImage> imageCache;
+constexpr std::size_t kCachedImages = 32; // a project rarely shows more; past that, start afresh
 
 QImage loadBounded(const std::string& path) {
     QImageReader reader(QString::fromStdString(path));
@@ -172,6 +173,7 @@ QImage scaledHotspotImage(const std::string& path, QSize size) {
     struct stat st {};
     if (path.empty() || ::stat(path.c_str(), &st) != 0) return {};
     std::lock_guard lock(cacheMutex);
+    if (imageCache.size() >= kCachedImages && !imageCache.contains(path)) imageCache.clear();
     CachedImage& c = imageCache[path];
     const std::int64_t modified = std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     if (c.modified != modified || c.size != std::int64_t(st.st_size)) {
