@@ -362,18 +362,24 @@ std::optional<ExportSize> exportExportSize(const Project& p) {
     return size;
 }
 
+// A value the frame already holds is never refused: files made elsewhere or before these rules may
+// hold rectangles or addresses that a script could not give, and their own export must still apply.
 bool checkAnnotations(const Project& p, const FrameNode& f, const AnnotationsEdit& a, const std::string& path,
                       ScriptError& error) {
-    const auto linkAllowed = [&](const Nullable<LinkEdit>& l, const std::string& at) {
-        if (!l || !*l || !(*l)->url || allowedMovieLink(*(*l)->url)) return true;
+    const Frame& r = f.frame;
+    const auto linkAllowed = [&](const Nullable<LinkEdit>& l, const std::optional<std::string>& held,
+                                 const std::string& at) {
+        if (!l || !*l || !(*l)->url || *(*l)->url == storedText(held) || allowedMovieLink(*(*l)->url)) return true;
         error = {at + ".link.url", refusedLinkText(*(*l)->url)};
         return false;
     };
     if (a.hotspot && *a.hotspot) {
         const HotspotEdit& h = **a.hotspot;
         const std::string at = path + ".hotspot";
-        const int kind = h.kind.value_or(f.frame.hotspotOn ? f.frame.hotspotStyle : defaultHotspotKind(p));
-        if (h.rect && !checkArea(p, *h.rect, kind == project::kImageHotspot, at + ".rect", error)) return false;
+        const int kind = h.kind.value_or(r.hotspotOn ? r.hotspotStyle : defaultHotspotKind(p));
+        if (h.rect && !(r.hotspotOn && *h.rect == areaOf(r.hotspotRect)) &&
+            !checkArea(p, *h.rect, kind == project::kImageHotspot, at + ".rect", error))
+            return false;
         if (h.image && kind != project::kImageHotspot) {
             error = {at + ".image", "only an image hotspot (\"图像\") has an image"};
             return false;
@@ -382,14 +388,16 @@ bool checkAnnotations(const Project& p, const FrameNode& f, const AnnotationsEdi
             error = {at + ".movie", "only a movie hotspot (\"Flash 影片\") has a movie"};
             return false;
         }
-        if (h.movie && h.movie->url && !allowedFlashMovieAddress(*h.movie->url)) {
+        if (h.movie && h.movie->url && *h.movie->url != storedText(f.data.hotspotMedia) &&
+            !allowedFlashMovieAddress(*h.movie->url)) {
             error = {at + ".movie.url", refusedLinkText(*h.movie->url)};
             return false;
         }
-        if (!linkAllowed(h.link, at)) return false;
+        if (!linkAllowed(h.link, f.data.hotspotUrl, at)) return false;
     }
-    if (a.actions && !linkAllowed(a.actions->link, path + ".actions")) return false;
-    if (a.zoom && *a.zoom && (*a.zoom)->rect && !checkArea(p, *(*a.zoom)->rect, false, path + ".zoom.rect", error))
+    if (a.actions && !linkAllowed(a.actions->link, f.data.actionUrl, path + ".actions")) return false;
+    if (a.zoom && *a.zoom && (*a.zoom)->rect && !(zoomsView(r) && *(*a.zoom)->rect == areaOf(r.zoomRect)) &&
+        !checkArea(p, *(*a.zoom)->rect, false, path + ".zoom.rect", error))
         return false;
     if (a.chapter && *a.chapter && (*a.chapter)->maximiseList && !(*a.chapter)->title &&
         !partsOf(f)[AnnotationChange::Chapter]) {

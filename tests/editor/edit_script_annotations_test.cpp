@@ -296,6 +296,26 @@ TEST(EditScriptAnnotations, RefusedWhereTheyDoNotFitTheProject) {
     EXPECT_TRUE(project::chapterHeadingStyle(p).startMinimised);
 }
 
+TEST(EditScriptAnnotations, ValuesTheFrameHoldsAreNeverRefused) {
+    // A file made before these rules: a 5 x 5 hotspot linking to a script address.
+    project::Project p = recording();
+    ASSERT_EQ(run(p, script(R"({"frame": 2, "hotspot": {"kind": "矩形"}})")), "");
+    project::FrameNode& f = *p.frameAt(2);
+    f.frame.hotspotRect[2] = f.frame.hotspotRect[0] + 5;
+    f.frame.hotspotRect[3] = f.frame.hotspotRect[1] + 5;
+    f.frame.hotspotLink = 1;
+    f.data.hotspotUrl = "javascript:go()";
+    const std::string own = editor::writeEditScript(editor::exportEdits(p));
+    const std::string before = section(p);
+    editor::ApplyResult r;
+    ASSERT_EQ(run(p, own, r), "");
+    EXPECT_TRUE(r.changes.empty());
+    EXPECT_TRUE(section(p) == before);
+    // On a frame that does not hold them they are refused.
+    project::Project other = recording();
+    EXPECT_EQ(run(other, own).rfind("frames[0].hotspot.rect: ", 0), 0u) << run(other, own);
+}
+
 TEST(EditScriptAnnotations, TextsAndSizesAreBoundedByTheirFields) {
     struct Case {
         std::string entry;
