@@ -28,7 +28,8 @@ enum class Command {
     MouseNone, MouseDown, MouseUp, MouseHide, MouseRestore, PreviousSound, NextSound,
     // 格式
     Font, WordWrap, AlignLeft, AlignCentre, AlignRight, Style, Hotspot, Chapter, PreviousChapter,
-    NextChapter, ChapterSettings, SpellCheck, Speech,
+    NextChapter, ChapterSettings, SpellCheck, Speech, ZoomToArea, ZoomOut, ZoomToExportSize, TrackMouse,
+    ZoomSettings,
     // 创建
     CreateOptions, ExportSettings, CreateMovie, CreateExcerpt, ShowMovie, Publish, QuickPublish,
     // 帮助

@@ -3,13 +3,17 @@
 #include "app/gui/editor/bubble_font_dialog.h"
 #include "app/gui/editor/bubble_style_dialog.h"
 #include "app/gui/editor/bubble_text_box.h"
+#include "app/gui/editor/chapter_dialog.h"
 #include "app/gui/editor/frame_canvas.h"
 #include "app/gui/editor/spell_language.h"
 #include "app/gui/editor/tips.h"
+#include "app/gui/editor/zoom_dialogs.h"
 #include "core/file_util.h"
 #include "editor/bubble_languages.h"
 #include "editor/bubble_styles.h"
 #include "editor/canvas_geometry.h"
+#include "editor/chapter_commands.h"
+#include "editor/hotspot_commands.h"
 #include "editor/frame_label.h"
 #include "editor/help_pages.h"
 #include "editor/mouse_commands.h"
@@ -225,7 +229,7 @@ void EditWindow::buildControls() {
     rangeBox_->setProperty("helpPage", "help_delete.htm");
     grid->addWidget(rangeBox_, 0, 4);
     hotspotBox_ = new QCheckBox(QString::fromUtf8("热点"));
-    hotspotBox_->setEnabled(false); // hotspots are edited in a later part of the editor
+    hotspotBox_->setObjectName("hotspotBox");
     hotspotBox_->setProperty("helpPage", "help_hotspot.htm");
     grid->addWidget(hotspotBox_, 0, 5);
 
@@ -276,6 +280,10 @@ void EditWindow::buildControls() {
         refresh();
     });
     connect(deleteBox_, &QPushButton::clicked, this, [this](bool on) { onDeletedToggled(on); });
+    connect(hotspotBox_, &QCheckBox::clicked, this, [this](bool on) {
+        if (refuseWhileBusy(Command::Hotspot)) return;
+        setHotspot(on);
+    });
     connect(rangeBox_, &QCheckBox::clicked, this, [this] { runCommand(Command::RangeMark); });
     connect(sizeList_, &QComboBox::activated, this, [this](int i) {
         const int percent = sizeList_->itemData(i).toInt();
@@ -303,11 +311,7 @@ void EditWindow::buildMenus() {
     addLive("文本", [this](QMenu& m) { fillTextMenu(m); });
     addLive("查看", [this](QMenu& m) { fillViewMenu(m); });
     addLive("帧", [this](QMenu& m) { fillFrameMenu(m, true); });
-    addLive("格式", [this](QMenu& m) {
-        for (Command c : {Command::Style, Command::Hotspot, Command::Chapter, Command::PreviousChapter,
-                          Command::NextChapter, Command::ChapterSettings})
-            addCommand(m, c);
-    });
+    addLive("格式", [this](QMenu& m) { fillFormatMenu(m); });
     addLive("创建", [this](QMenu& m) { fillCreateMenu(m); });
     addLive("帮助", [this](QMenu& m) {
         for (Command c : {Command::HelpContents, Command::ContextHelp, Command::AdvancedOptions,
@@ -334,6 +338,22 @@ void EditWindow::installShortcuts(QWidget* window) {
         const Command c = info.id;
         connect(s, &QShortcut::activated, this, [this, c] { runCommand(c); });
     }
+}
+
+void EditWindow::fillFormatMenu(QMenu& m) {
+    const project::FrameNode* f = session_->current();
+    addCommand(m, Command::Style);
+    QAction* hotspot = addCommand(m, Command::Hotspot);
+    hotspot->setText(QString::fromUtf8(f && f->frame.hotspotOn ? "移除热点\tAlt+H(&H)" : "添加热点\tAlt+H(&H)"));
+    QMenu* zoom = m.addMenu(QString::fromUtf8("缩放"));
+    for (Command c : {Command::ZoomToArea, Command::ZoomOut, Command::ZoomToExportSize, Command::TrackMouse,
+                      Command::ZoomSettings})
+        addCommand(*zoom, c);
+    m.addSeparator();
+    QAction* chapter = addCommand(m, Command::Chapter);
+    const bool hasChapter = f && !editor::chapterTitleOf(*f).empty();
+    chapter->setText(QString::fromUtf8(hasChapter ? "编辑章节\tAlt+R(&C)" : "添加章节\tAlt+R(&C)"));
+    for (Command c : {Command::PreviousChapter, Command::NextChapter, Command::ChapterSettings}) addCommand(m, c);
 }
 
 void EditWindow::fillTextMenu(QMenu& m) {
@@ -433,6 +453,63 @@ void EditWindow::chooseStyle() {
         session_->pushBubbleEdit("风格", *f, before);
         session_->markChanged();
     }
+    refresh();
+}
+
+void EditWindow::setHotspot(bool on) {
+    project::FrameNode* f = session_->current();
+    if (!f || bool(f->frame.hotspotOn) == on) return;
+    const auto exists = [](const std::string& path) { return ::access(path.c_str(), R_OK) == 0; };
+    editor::FrameEditUndo undo =
+        editor::setHotspot(session_->project(), *f, on, hotspotMemory_, session_->settings().reading, exists);
+    if (session_->pushFrameEdit(on ? "添加热点" : "移除热点", std::move(undo))) afterEdit();
+    else refresh();
+}
+
+void EditWindow::zoomCommand(Command id, project::FrameNode& f) {
+    project::Project& p = session_->project();
+    const int panRate = app_.config().zoomPanRate;
+    editor::FrameEditUndo undo;
+    const char* name = editor::commandInfo(id).menuText;
+    switch (id) {
+    case Command::ZoomToArea: undo = editor::zoomToArea(p, f).undo; break;
+    case Command::ZoomOut: undo = editor::zoomOut(p, f); break;
+    case Command::ZoomToExportSize: undo = editor::zoomToExportSize(p, f, panRate); break;
+    case Command::TrackMouse: {
+        // Following the mouse needs a screen smaller than the recording: ask for it first.
+        if (editor::needsTargetScreenSize(p)) {
+            TargetSizeDialog ask(editor::exportSizeOf(p), this);
+            if (ask.exec() != QDialog::Accepted || !ask.size()) return;
+            editor::setExportSize(p, *ask.size());
+            session_->markChanged();
+        }
+        undo = editor::trackMouse(p, f, panRate);
+        break;
+    }
+    case Command::ZoomSettings: {
+        ZoomSettingsDialog dialog(editor::zoomSettingsOf(p, f), this);
+        if (dialog.exec() != QDialog::Accepted) return;
+        undo = editor::applyZoomSettings(p, f, dialog.settings());
+        break;
+    }
+    default: return;
+    }
+    // The undo names the item as its menu shows it, without the key letter.
+    std::string label = name;
+    if (const auto amp = label.find("(&"); amp != std::string::npos) label.resize(amp);
+    if (session_->pushFrameEdit(label, std::move(undo))) afterEdit();
+    else refresh();
+}
+
+void EditWindow::editChapter() {
+    ChapterDialog::Hooks hooks;
+    hooks.goTo = [this](int index) { goTo(index + 1); };
+    hooks.indexTip = [this] {
+        showTipOnce(app_.config(), "chapter_index", editor::kChapterIndexTipTitle, editor::kChapterIndexTipText, this);
+    };
+    ChapterDialog dialog(*session_, std::move(hooks), this);
+    dialog.exec();
+    session_->markChanged();
     refresh();
 }
 
@@ -671,7 +748,7 @@ void EditWindow::refreshControls() {
     createButton_->setText(QString::fromUtf8(creating() ? "停止" : "创建"));
     const bool busy = creating();
     for (QWidget* w : std::initializer_list<QWidget*>{scroll_, displayTime_, computeButton_, deleteBox_, rangeBox_,
-                                                      previewButton_, styleButton_, saveButton_, exitButton_, sizeList_})
+                                                      previewButton_, styleButton_, hotspotBox_, saveButton_, exitButton_, sizeList_})
         w->setEnabled(!busy && (!preview_ || w == previewButton_ || w == scroll_));
     const movie::OutputFiles files = movie::outputFilesFor(outputBase() + ".swf");
     showButton_->setEnabled(!busy && (exists(files.page) || exists(files.movie)));
@@ -829,6 +906,17 @@ void EditWindow::runCommand(Command id) {
         refresh();
         return;
     case Command::Font: chooseFont(); return;
+    case Command::Hotspot:
+        if (f) setHotspot(!f->frame.hotspotOn);
+        return;
+    case Command::ZoomToArea:
+    case Command::ZoomOut:
+    case Command::ZoomToExportSize:
+    case Command::TrackMouse:
+    case Command::ZoomSettings:
+        if (f) zoomCommand(id, *f);
+        return;
+    case Command::Chapter: editChapter(); return;
     case Command::Style: chooseStyle(); return;
     case Command::PreviousFrame: seek(here - 1, {}); return;
     case Command::NextFrame: seek(here + 1, {}); return;

@@ -7,6 +7,7 @@
 #include "app/gui/qt_prompts.h"
 #include "editor/commands.h"
 #include "editor/edit_session.h"
+#include "editor/hotspot_commands.h"
 #include "editor/preview_scheduler.h"
 #include "movie/movie_builder.h"
 
@@ -76,6 +77,10 @@ private:
     // The controls other than the text box and the canvas.
     void refreshControls();
     void fillTextMenu(QMenu& menu);
+    void fillFormatMenu(QMenu& menu);
+    void setHotspot(bool on);
+    void zoomCommand(editor::Command id, project::FrameNode& f);
+    void editChapter();
     void chooseLanguage(int slot);
     void addLanguage();
     void chooseFont();
@@ -119,6 +124,8 @@ private:
     QScrollBar* scroll_ = nullptr;
     QLabel* frameLabel_ = nullptr;
     BubbleTextBox* textBox_ = nullptr;
+    // The frame whose hotspot was removed last: adding one there again keeps its rectangle.
+    editor::HotspotMemory hotspotMemory_;
     // The bubble animation last confirmed in its dialog: new animations start from it.
     project::BubbleAnimation lastAnimation_;
     QLineEdit* displayTime_ = nullptr;

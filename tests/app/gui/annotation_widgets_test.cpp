@@ -1,0 +1,101 @@
+// Hotspots, zoom and chapters from the edit window on the offscreen platform: Alt+H and the "热点"
+// box add and remove the hotspot (a stopping hotspot shows "停止"), Alt+X twice switches the zoom
+// off again, Alt+K asks for the target screen first, and "编辑章节标题" stores a heading with its tip.
+#include "app/gui/editor/chapter_dialog.h"
+#include "app/gui/editor/zoom_dialogs.h"
+#include "editor/chapter_commands.h"
+#include "editor/zoom_commands.h"
+#include "project/annotation_fields.h"
+#include "tests/app/gui/editor_widgets.h"
+
+#include <QCheckBox>
+#include <QSpinBox>
+
+namespace tavlo::gui {
+namespace {
+
+using editor::Command;
+using test::BoxWatcher;
+
+// Runs `answer` on the next modal dialog of type D as soon as it shows.
+template <class D>
+void onNextDialog(std::function<void(D&)> answer) {
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, answer] {
+        if (auto* d = dynamic_cast<D*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            answer(*d);
+        }
+    });
+    timer->start(5);
+}
+
+TEST_F(EditorWidgets, AltHAddsAStoppingHotspotAndTheBoxTakesItAway) {
+    open();
+    window->goTo(2);
+    window->runCommand(Command::Hotspot);
+    EXPECT_TRUE(frame(2).hotspotOn);
+    EXPECT_EQ(frame(2).displayTime, 0) << "a hotspot that waits for its click stops the frame";
+    EXPECT_EQ(text("displayTime"), "停止");
+    EXPECT_TRUE(child<QCheckBox>("hotspotBox")->isChecked());
+    EXPECT_EQ(session().undoStack().undoName(), "添加热点");
+    child<QCheckBox>("hotspotBox")->click();
+    EXPECT_FALSE(frame(2).hotspotOn);
+    EXPECT_EQ(frame(2).displayTime, 100) << "the time comes back";
+    EXPECT_EQ(session().undoStack().undoName(), "移除热点");
+    window->runCommand(Command::Undo);
+    EXPECT_TRUE(frame(2).hotspotOn);
+}
+
+TEST_F(EditorWidgets, ZoomCommandsSwitchAndAskForTheTargetScreen) {
+    open();
+    window->goTo(2);
+    window->runCommand(Command::ZoomToArea);
+    EXPECT_EQ(frame(2).frameEffect, project::kZoomToAreaEffect);
+    EXPECT_EQ(session().undoStack().undoName(), "缩放为区域");
+    window->runCommand(Command::ZoomToArea);
+    EXPECT_NE(frame(2).frameEffect, project::kZoomToAreaEffect) << "a second Alt+X switches the zoom off";
+
+    // Alt+K on a project whose export size is still the movie's asks for the screen first.
+    ASSERT_TRUE(editor::needsTargetScreenSize(session().project()));
+    onNextDialog<TargetSizeDialog>([](TargetSizeDialog& d) {
+        d.horizontal()->setValue(120);
+        d.vertical()->setValue(90);
+        d.accept();
+    });
+    window->runCommand(Command::TrackMouse);
+    EXPECT_EQ(editor::exportSizeOf(session().project()), (editor::ExportSize{120, 90}));
+    EXPECT_EQ(frame(2).frameEffect, project::kZoomToAreaEffect);
+    EXPECT_EQ(frame(2).zoomRect[2] - frame(2).zoomRect[0], 120) << "the zoom takes the screen's size";
+}
+
+TEST_F(EditorWidgets, AChapterHeadingIsStoredWithItsTipAndFound) {
+    open();
+    window->goTo(3);
+    BoxWatcher tips; // the one-time tip about the chapter index
+    onNextDialog<ChapterDialog>([](ChapterDialog& d) {
+        d.title()->setText("Intro");
+        d.accept();
+    });
+    window->runCommand(Command::Chapter);
+    EXPECT_EQ(editor::chapterTitleOf(*session().project().frameAt(3)), u"Intro");
+    EXPECT_EQ(session().undoStack().undoName(), "添加章节");
+    if (!editor::chapterIndexOn(session().project())) {
+        EXPECT_NE(tips.seen().find("chapter index"), std::string::npos) << "seen: " << tips.seen();
+    }
+    window->goTo(1);
+    window->runCommand(Command::NextChapter);
+    EXPECT_EQ(currentNumber(), 3);
+
+    // An empty heading removes the chapter.
+    onNextDialog<ChapterDialog>([](ChapterDialog& d) {
+        d.title()->clear();
+        d.accept();
+    });
+    window->runCommand(Command::Chapter);
+    EXPECT_EQ(editor::chapterTitleOf(*session().project().frameAt(3)), u"");
+}
+
+} // namespace
+} // namespace tavlo::gui
