@@ -53,7 +53,7 @@ bool storeBubbleText(project::Project& p, project::FrameNode& f, const std::u16s
 
 BubbleState bubbleStateOf(const project::FrameNode& f) {
     return {f.frame, f.data.bubbleText, f.data.bubblePlainText, f.data.bubbleFont, f.data.bubbleAnimation,
-            f.data.speechText};
+            f.data.speechText, textsOf(f)};
 }
 
 void restoreBubbleState(project::FrameNode& f, const BubbleState& s) {
@@ -63,6 +63,7 @@ void restoreBubbleState(project::FrameNode& f, const BubbleState& s) {
     f.data.bubbleFont = s.font;
     f.data.bubbleAnimation = s.animation;
     f.data.speechText = s.speechText;
+    putTexts(f.data, s.texts);
 }
 
 int proposeShowUntil(const project::Project& p, int frameIndex, const ReadingSettings& reading) {

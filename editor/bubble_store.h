@@ -33,6 +33,7 @@ struct BubbleState {
     std::optional<project::LogFont> font;
     std::optional<project::BubbleAnimation> animation;
     std::optional<std::u16string> speechText;
+    FrameTexts texts; // links and addresses the style dialog also edits
 };
 BubbleState bubbleStateOf(const project::FrameNode& f);
 void restoreBubbleState(project::FrameNode& f, const BubbleState& state);

@@ -35,7 +35,7 @@ std::function<void()> keepingMarks(project::FrameNode* f, std::function<void()> 
 bool sameBubble(const BubbleState& a, const BubbleState& b) {
     return std::memcmp(&a.record, &b.record, sizeof a.record) == 0 && a.text == b.text &&
            a.plainText == b.plainText && a.font == b.font && a.animation == b.animation &&
-           a.speechText == b.speechText;
+           a.speechText == b.speechText && a.texts == b.texts;
 }
 
 } // namespace

@@ -14,6 +14,8 @@ FrameEditUndo before(project::FrameNode& f) {
     return u;
 }
 
+} // namespace
+
 void putTexts(project::FrameData& d, FrameTexts t) {
     d.hotspotUrl = std::move(t.hotspotUrl);
     d.hotspotTarget = std::move(t.hotspotTarget);
@@ -22,8 +24,6 @@ void putTexts(project::FrameData& d, FrameTexts t) {
     d.hotspotMedia = std::move(t.hotspotMedia);
     d.chapterTitle = std::move(t.chapterTitle);
 }
-
-} // namespace
 
 FrameTexts textsOf(const project::FrameNode& f) {
     const project::FrameData& d = f.data;

@@ -18,6 +18,7 @@ struct FrameTexts {
     bool operator==(const FrameTexts&) const = default;
 };
 FrameTexts textsOf(const project::FrameNode& f);
+void putTexts(project::FrameData& d, FrameTexts t);
 
 // An in-place change of one frame: its record and snapshot as they were before, and its texts when
 // the command may change them.

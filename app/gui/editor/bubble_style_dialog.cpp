@@ -1,6 +1,7 @@
 #include "app/gui/editor/bubble_style_dialog.h"
 
 #include "app/gui/editor/animation_dialog.h"
+#include "app/gui/editor/annotation_groups.h"
 #include "app/gui/editor/bubble_font_dialog.h"
 #include "editor/bubble_styles.h"
 
@@ -27,14 +28,37 @@ BubbleStyleDialog::BubbleStyleDialog(project::Project& project, project::FrameNo
       styleOpened_(project.defaults.bubbleStyle) {
     setWindowTitle(QString::fromUtf8(form == Form::Short ? "风格" : "专业风格"));
     auto* layout = new QVBoxLayout(this);
+    if (hooks_.prompts) {
+        annotations_ = std::make_unique<AnnotationContext>(AnnotationContext{
+            project_, frame_, reading_, customColours_, *hooks_.prompts, [this] { changedNow(); }, hooks_.tipOnce});
+    }
     if (form == Form::Short) {
         buildStyleAndColours(layout);
+        if (annotations_) {
+            auto* hotspot = new HotspotShortGroup(*annotations_);
+            layout->addWidget(hotspot);
+            reloadAnnotations_ = [hotspot] { hotspot->load(); };
+        }
     } else {
+        auto* columns = new QHBoxLayout;
         auto* group = new QGroupBox(QString::fromUtf8("说话气泡风格"));
         auto* inside = new QVBoxLayout(group);
         buildStyleAndColours(inside);
         buildProfessional(inside);
-        layout->addWidget(group);
+        columns->addWidget(group);
+        if (annotations_) {
+            auto* right = new QVBoxLayout;
+            auto* hotspot = new HotspotGroup(*annotations_);
+            auto* effects = new FrameEffectGroup(*annotations_);
+            right->addWidget(hotspot);
+            right->addWidget(effects);
+            columns->addLayout(right);
+            reloadAnnotations_ = [hotspot, effects] {
+                hotspot->load();
+                effects->load();
+            };
+        }
+        layout->addLayout(columns);
     }
     auto* buttons = new QDialogButtonBox;
     buttons->addButton(QString::fromUtf8("确定"), QDialogButtonBox::AcceptRole);
@@ -46,6 +70,7 @@ BubbleStyleDialog::BubbleStyleDialog(project::Project& project, project::FrameNo
         connect(restore, &QPushButton::clicked, this, [this] {
             restoreOpened();
             fromFrame();
+            if (reloadAnnotations_) reloadAnnotations_();
         });
         auto* hide = buttons->addButton(QString::fromUtf8("隐藏(&H)"), QDialogButtonBox::ApplyRole);
         connect(hide, &QPushButton::clicked, this, &QDialog::accept);
@@ -55,6 +80,7 @@ BubbleStyleDialog::BubbleStyleDialog(project::Project& project, project::FrameNo
                                            this);
             if (professional.exec() == QDialog::Accepted && professional.changedSomething()) changed_ = true;
             fromFrame();
+            if (reloadAnnotations_) reloadAnnotations_();
         });
     }
     layout->addWidget(buttons);
@@ -62,6 +88,8 @@ BubbleStyleDialog::BubbleStyleDialog(project::Project& project, project::FrameNo
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     fromFrame();
 }
+
+BubbleStyleDialog::~BubbleStyleDialog() = default;
 
 void BubbleStyleDialog::buildStyleAndColours(QBoxLayout* layout) {
     styles_ = new QListWidget;

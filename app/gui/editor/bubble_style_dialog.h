@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -25,6 +26,8 @@ class QSpinBox;
 
 namespace tavlo::gui {
 
+struct AnnotationContext;
+
 class BubbleStyleDialog : public QDialog {
 public:
     enum class Form { Short, Professional };
@@ -35,10 +38,12 @@ public:
         project::BubbleAnimation* lastAnimation = nullptr;
         UiPrompts* prompts = nullptr;   // the effect files' messages and file choices
         std::function<void()> preview;  // play the frame with its animation as set now
+        std::function<void(const std::string&)> tipOnce; // a one-time tip by name
     };
 
     BubbleStyleDialog(project::Project& project, project::FrameNode& frame, const editor::ReadingSettings& reading,
                       std::array<std::uint32_t, 16>& customColours, Hooks hooks, Form form, QWidget* parent = nullptr);
+    ~BubbleStyleDialog() override;
 
     void reject() override;
     // Whether anything was changed while the dialog was open.
@@ -72,6 +77,8 @@ private:
     Hooks hooks_;
     Form form_;
     editor::BubbleState opened_; // what cancel and "恢复" put back
+    std::unique_ptr<AnnotationContext> annotations_; // the hotspot and frame groups' frame
+    std::function<void()> reloadAnnotations_;
     int styleOpened_ = 0;        // the project's current style when the dialog opened
     bool changed_ = false;
     bool loading_ = false;

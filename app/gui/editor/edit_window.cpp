@@ -13,6 +13,7 @@
 #include "editor/bubble_styles.h"
 #include "editor/canvas_geometry.h"
 #include "editor/chapter_commands.h"
+#include "editor/frame_action_commands.h"
 #include "editor/hotspot_commands.h"
 #include "editor/frame_label.h"
 #include "editor/help_pages.h"
@@ -446,6 +447,10 @@ void EditWindow::chooseStyle() {
         stopPreview(true);
         startPreview();
     };
+    hooks.tipOnce = [this](const std::string& name) {
+        if (name == "transitional_fades")
+            showTipOnce(app_.config(), name, editor::kTransitionalFadesTitle, editor::kTransitionalFadesText, this);
+    };
     BubbleStyleDialog dialog(session_->project(), *f, session_->settings().reading, app_.state().customColours, std::move(hooks),
                              BubbleStyleDialog::Form::Short, this);
     if (dialog.exec() == QDialog::Accepted && dialog.changedSomething()) {
@@ -739,7 +744,7 @@ void EditWindow::refreshControls() {
         displayTime_->setText(q(editor::displayTimeText(f->frame.displayTime)));
         deleteBox_->setChecked(f->frame.deleted != 0);
         hotspotBox_->setChecked(f->frame.hotspotOn != 0);
-        styleButton_->setText(QString::fromUtf8("风格"));
+        styleButton_->setText(QString::fromUtf8(editor::hasFrameActions(f->frame) ? "<<  风格  >>" : "风格"));
         soundButton_->setText(QString::fromUtf8(f->data.soundFile ? "<< 声音 >>" : "声音"));
     }
     rangeBox_->setChecked(session_->rangeMarking());

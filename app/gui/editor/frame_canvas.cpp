@@ -7,6 +7,7 @@
 #include "editor/mouse_commands.h"
 #include "editor/url_policy.h"
 #include "render/bubble_layout.h"
+#include "render/frame_effects.h"
 #include "render/frame_picture.h"
 #include "render/overlays.h"
 #include "render/pointer_picture.h"
@@ -95,6 +96,11 @@ FrameCanvas::FrameCanvas(editor::EditSession& session, Hooks hooks) : session_(s
     connect(&animationTimer_, &QTimer::timeout, this, [this] {
         if (previewing_) showFrame();
     });
+    // Each tick of a frame effect is one step less to go; the last shows the frame as it is.
+    connect(&effectTimer_, &QTimer::timeout, this, [this] {
+        if (--effectStep_ <= 0) effectTimer_.stop();
+        showFrame();
+    });
     hotspotTimer_.setSingleShot(true);
     hotspotTimer_.setInterval(render::kHotspotRedrawMs);
     connect(&hotspotTimer_, &QTimer::timeout, this, [this] {
@@ -121,7 +127,9 @@ void FrameCanvas::showFrame() {
     options_.mode = previewing_ ? render::CompositionMode::Preview : render::CompositionMode::Editing;
     animateBubbles(index);
     animateHotspots(index);
+    startEffect(index);
     render::composeFrame(session_.project(), session_.store(), index, options_, composed_);
+    paintEffect(index);
     path_ = render::mousePath(session_.project(), index, options_);
     if (!drag_) updateTitle();
     update();
@@ -161,6 +169,35 @@ void FrameCanvas::animateHotspots(int index) {
         hotspotTimer_.stop();
     else if (!hotspotTimer_.isActive())
         hotspotTimer_.start();
+}
+
+void FrameCanvas::startEffect(int index) {
+    if (!previewing_) {
+        effectTimer_.stop();
+        effectFrame_ = -1;
+        effectStep_ = 0;
+        return;
+    }
+    if (index == effectFrame_) return;
+    // Another frame comes: what showed until now is the cross-fade's previous picture.
+    previousPicture_ = composed_;
+    effectFrame_ = index;
+    effectStep_ = 0;
+    effectTimer_.stop();
+    const project::Frame& f = session_.project().frames()[std::size_t(index)]->frame;
+    if (!render::effectPlaysInPreview(f.frameEffect)) return;
+    const int tick = render::effectTickMs(session_.project());
+    effectSteps_ = render::effectSteps(f.frameEffectTime, tick);
+    effectStep_ = effectSteps_;
+    if (effectStep_ > 0) effectTimer_.start(tick);
+}
+
+void FrameCanvas::paintEffect(int index) {
+    if (!previewing_ || effectStep_ <= 0 || index != effectFrame_) return;
+    const int effect = session_.project().frames()[std::size_t(index)]->frame.frameEffect;
+    // The movie's effect colour, black until a frame can choose its own.
+    render::paintEffectStep(composed_, effect, effectStep_, effectSteps_, QColor(Qt::black),
+                            previousPicture_.isNull() ? nullptr : &previousPicture_);
 }
 
 void FrameCanvas::setPreviewing(bool on) {

@@ -70,6 +70,9 @@ private:
     // The hotspots' redraw counter and selection frame into the composition; keeps the 50 ms
     // redraw going while a shown hotspot animates.
     void animateHotspots(int index);
+    // Preview: the frame effect of a newly shown frame runs its steps, one per movie frame.
+    void startEffect(int index);
+    void paintEffect(int index);
     // Preview: a press on the bubble's back or forward button continues at its target.
     bool navigationPress(const project::FrameNode& f, editor::Point at);
     void showCaptionForWidth();
@@ -111,6 +114,12 @@ private:
     int hotspotCounter_ = 0;
     int hotspotFrame_ = -1;
     QTimer hotspotTimer_;
+    // The frame effect playing in preview: its frame, steps to go and of all, the picture before.
+    QTimer effectTimer_;
+    int effectFrame_ = -1;
+    int effectStep_ = 0;
+    int effectSteps_ = 0;
+    QImage previousPicture_;
 };
 
 } // namespace tavlo::gui

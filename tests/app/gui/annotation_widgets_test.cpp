@@ -1,15 +1,24 @@
 // Hotspots, zoom and chapters from the edit window on the offscreen platform: Alt+H and the "热点"
 // box add and remove the hotspot (a stopping hotspot shows "停止"), Alt+X twice switches the zoom
 // off again, Alt+K asks for the target screen first, and "编辑章节标题" stores a heading with its tip.
+#include "app/gui/editor/annotation_groups.h"
+#include "app/gui/editor/bubble_style_dialog.h"
 #include "app/gui/editor/chapter_dialog.h"
 #include "app/gui/editor/zoom_dialogs.h"
+#include "editor/bubble_styles.h"
 #include "editor/chapter_commands.h"
 #include "editor/zoom_commands.h"
 #include "project/annotation_fields.h"
 #include "tests/app/gui/editor_widgets.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QGroupBox>
+#include <QListWidget>
 #include <QSpinBox>
+
+#include <cstring>
 
 namespace tavlo::gui {
 namespace {
@@ -95,6 +104,87 @@ TEST_F(EditorWidgets, AChapterHeadingIsStoredWithItsTipAndFound) {
     });
     window->runCommand(Command::Chapter);
     EXPECT_EQ(editor::chapterTitleOf(*session().project().frameAt(3)), u"");
+}
+
+} // namespace
+} // namespace tavlo::gui
+
+namespace tavlo::gui {
+namespace {
+
+// "专业风格"'s hotspot and frame groups change the frame as the user chooses: the kind, a go-to
+// frame, a link (a script link refused with the policy's message, a web page taken) and the frame
+// effect; cancel puts the frame back with its texts.
+TEST_F(EditorWidgets, TheProfessionalStyleGroupsEditHotspotAndEffectAndCancelRestores) {
+    open();
+    project::Project& p = session().project();
+    project::FrameNode& f = *p.frameAt(1); // has a hotspot
+    const project::Frame before = f.frame;
+    const editor::FrameTexts textsBefore = editor::textsOf(f);
+    auto colours = editor::initialCustomColours();
+    BubbleStyleDialog::Hooks hooks;
+    hooks.prompts = &prompts;
+    BubbleStyleDialog dialog(p, f, editor::ReadingSettings{}, colours, hooks, BubbleStyleDialog::Form::Professional);
+    HotspotGroup* group = nullptr;
+    FrameEffectGroup* effects = nullptr;
+    for (QGroupBox* g : dialog.findChildren<QGroupBox*>()) {
+        if (!group) group = dynamic_cast<HotspotGroup*>(g);
+        if (!effects) effects = dynamic_cast<FrameEffectGroup*>(g);
+    }
+    ASSERT_TRUE(group && effects);
+
+    group->kinds()->setCurrentRow(project::kRectangleHotspot);
+    EXPECT_EQ(f.frame.hotspotStyle, project::kRectangleHotspot);
+    group->goToFrame()->setValue(5);
+    group->goTo()->setChecked(true);
+    EXPECT_TRUE(f.frame.hotspotGoTo);
+    EXPECT_EQ(f.frame.hotspotGoToFrame, 5);
+
+    group->link()->setChecked(true);
+    group->url()->setText("javascript:alert(1)");
+    emit group->url()->editingFinished();
+    ASSERT_FALSE(prompts.script.messages().empty());
+    EXPECT_NE(prompts.script.messages().back().find("is refused"), std::string::npos);
+    EXPECT_FALSE(f.data.hotspotUrl.has_value() && *f.data.hotspotUrl == "javascript:alert(1)");
+    group->url()->setText("https://example.org/");
+    emit group->url()->editingFinished();
+    ASSERT_TRUE(f.data.hotspotUrl.has_value());
+    EXPECT_EQ(*f.data.hotspotUrl, "https://example.org/");
+
+    effects->effects()->setCurrentIndex(project::kFadeInEffect);
+    EXPECT_EQ(f.frame.frameEffect, project::kFadeInEffect);
+    EXPECT_TRUE(dialog.changedSomething());
+
+    dialog.reject();
+    EXPECT_EQ(std::memcmp(&f.frame, &before, sizeof before), 0) << "cancel puts the record back";
+    EXPECT_EQ(editor::textsOf(f), textsBefore) << "and the link";
+}
+
+} // namespace
+} // namespace tavlo::gui
+
+namespace tavlo::gui {
+namespace {
+
+// Preview plays a frame's "淡入": the frame emerges from black over its effect time.
+TEST_F(EditorWidgets, PreviewPlaysTheFadeInOfAFrame) {
+    open();
+    window->goTo(2);
+    frame(2).frameEffect = project::kFadeInEffect;
+    frame(2).frameEffectTime = 50; // half a second
+    canvas().showFrame();
+    const QPoint probe(kWidth / 2, kHeight - 10);
+    const int atRest = qGray(canvas().composed().pixel(probe));
+    ASSERT_GT(atRest, 100) << "the probe needs a light picture";
+    QElapsedTimer clock;
+    window->runCommand(Command::Preview);
+    clock.start();
+    const int first = qGray(canvas().composed().pixel(probe));
+    while (clock.elapsed() < 800) QApplication::processEvents(QEventLoop::AllEvents, 5);
+    const int last = qGray(canvas().composed().pixel(probe));
+    window->runCommand(Command::StopPreview);
+    EXPECT_LT(first, atRest / 4) << "the fade starts from black";
+    EXPECT_NEAR(last, atRest, 3) << "and ends on the frame";
 }
 
 } // namespace
