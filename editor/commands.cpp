@@ -101,7 +101,7 @@ const std::vector<CommandInfo> kTable = {
     {C::Chapter, "添加章节(&C)", "Alt+R", true, true},
     {C::PreviousChapter, "上一个(&P)", "Ctrl+Alt+Left", false, true},
     {C::NextChapter, "下一个(&N)", "Ctrl+Alt+Right", false, true},
-    {C::ChapterSettings, "设置(&S)...", "", true, false},
+    {C::ChapterSettings, "设置(&S)...", "", true, true},
     {C::SpellCheck, "拼写检查(&S)", "F7", false, true},
     {C::Speech, "语音(&E)...", "Ctrl+E", true, false},
     {C::ZoomToArea, "缩放为区域(&Z)", "Alt+X", true, true},

@@ -4,6 +4,7 @@
 #include "app/gui/editor/bubble_style_dialog.h"
 #include "app/gui/editor/bubble_text_box.h"
 #include "app/gui/editor/chapter_dialog.h"
+#include "app/gui/editor/chapter_style_dialog.h"
 #include "app/gui/editor/frame_canvas.h"
 #include "app/gui/editor/spell_language.h"
 #include "app/gui/editor/tips.h"
@@ -12,6 +13,7 @@
 #include "editor/bubble_languages.h"
 #include "editor/bubble_styles.h"
 #include "editor/canvas_geometry.h"
+#include "render/chapter_entry.h"
 #include "editor/chapter_commands.h"
 #include "editor/frame_action_commands.h"
 #include "editor/hotspot_commands.h"
@@ -506,9 +508,23 @@ void EditWindow::zoomCommand(Command id, project::FrameNode& f) {
     else refresh();
 }
 
+void EditWindow::chooseChapterStyle() {
+    const project::FrameNode* f = session_->current();
+    if (!f) return;
+    // While the style is chosen the canvas shows a sample heading in it.
+    canvas_->options().chapterSample = render::chapterSampleText(*f);
+    canvas_->showFrame();
+    ChapterStyleDialog dialog(session_->project(), app_.state().customColours, [this] { canvas_->showFrame(); },
+                              this);
+    if (dialog.exec() == QDialog::Accepted) session_->markChanged();
+    canvas_->options().chapterSample.reset();
+    refresh();
+}
+
 void EditWindow::editChapter() {
     ChapterDialog::Hooks hooks;
     hooks.goTo = [this](int index) { goTo(index + 1); };
+    hooks.styleSettings = [this] { chooseChapterStyle(); };
     hooks.indexTip = [this] {
         showTipOnce(app_.config(), "chapter_index", editor::kChapterIndexTipTitle, editor::kChapterIndexTipText, this);
     };
@@ -922,6 +938,7 @@ void EditWindow::runCommand(Command id) {
         if (f) zoomCommand(id, *f);
         return;
     case Command::Chapter: editChapter(); return;
+    case Command::ChapterSettings: chooseChapterStyle(); return;
     case Command::Style: chooseStyle(); return;
     case Command::PreviousFrame: seek(here - 1, {}); return;
     case Command::NextFrame: seek(here + 1, {}); return;

@@ -81,6 +81,7 @@ private:
     void setHotspot(bool on);
     void zoomCommand(editor::Command id, project::FrameNode& f);
     void editChapter();
+    void chooseChapterStyle();
     void chooseLanguage(int slot);
     void addLanguage();
     void chooseFont();

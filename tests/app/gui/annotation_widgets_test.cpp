@@ -4,6 +4,7 @@
 #include "app/gui/editor/annotation_groups.h"
 #include "app/gui/editor/bubble_style_dialog.h"
 #include "app/gui/editor/chapter_dialog.h"
+#include "app/gui/editor/chapter_style_dialog.h"
 #include "app/gui/editor/zoom_dialogs.h"
 #include "editor/bubble_styles.h"
 #include "editor/chapter_commands.h"
@@ -185,6 +186,32 @@ TEST_F(EditorWidgets, PreviewPlaysTheFadeInOfAFrame) {
     window->runCommand(Command::StopPreview);
     EXPECT_LT(first, atRest / 4) << "the fade starts from black";
     EXPECT_NEAR(last, atRest, 3) << "and ends on the frame";
+}
+
+} // namespace
+} // namespace tavlo::gui
+
+namespace tavlo::gui {
+namespace {
+
+// "章节设置" edits the project's heading style as the user chooses; "开始时最小化" waits while the
+// list shows outside; cancel puts the style back.
+TEST_F(EditorWidgets, TheChapterStyleDialogEditsTheHeadingStyleAndCancelRestores) {
+    open();
+    project::Project& p = session().project();
+    const project::ChapterHeadingStyle before = project::chapterHeadingStyle(p);
+    auto colours = editor::initialCustomColours();
+    int redraws = 0;
+    ChapterStyleDialog dialog(p, colours, [&] { ++redraws; });
+    dialog.bold()->setChecked(true);
+    ASSERT_TRUE(project::chapterHeadingStyle(p).font.has_value());
+    EXPECT_EQ(project::chapterHeadingStyle(p).font->weight, 700);
+    dialog.showOutside()->setChecked(true);
+    EXPECT_TRUE(project::chapterHeadingStyle(p).showOutside);
+    EXPECT_FALSE(dialog.startMinimised()->isEnabled());
+    EXPECT_GE(redraws, 2);
+    dialog.reject();
+    EXPECT_EQ(project::chapterHeadingStyle(p), before);
 }
 
 } // namespace
