@@ -135,6 +135,7 @@ EditWindow::EditWindow(Application& app, QtPrompts& prompts, project::OpenProjec
         return showTipOnce(app_.config(), "canvas", "Tavlo 预览窗口", "\n此窗口右键访问更多编辑选项.     ", canvas_);
     };
     canvasHooks.busy = [this] { return creating(); };
+    canvasHooks.zoomPanRate = app_.config().zoomPanRate;
     canvasHooks.continuePreview = [this](int index) { continuePreview(index); };
     canvasHooks.resizedByHand = [this](int w, int h) {
         // The eleventh entry is the size set by hand.

@@ -3,9 +3,12 @@
 #include "app/gui/editor/program_choice.h"
 #include "editor/canvas_geometry.h"
 #include "editor/canvas_hit.h"
+#include "editor/hotspot_commands.h"
 #include "editor/image_edit.h"
 #include "editor/mouse_commands.h"
 #include "editor/url_policy.h"
+#include "editor/zoom_commands.h"
+#include "project/annotation_fields.h"
 #include "render/bubble_layout.h"
 #include "render/frame_effects.h"
 #include "render/frame_picture.h"
@@ -130,6 +133,7 @@ void FrameCanvas::showFrame() {
     startEffect(index);
     render::composeFrame(session_.project(), session_.store(), index, options_, composed_);
     paintEffect(index);
+    showZoomedView(index);
     path_ = render::mousePath(session_.project(), index, options_);
     if (!drag_) updateTitle();
     update();
@@ -182,6 +186,7 @@ void FrameCanvas::startEffect(int index) {
     // Another frame comes: what showed until now is the cross-fade's previous picture.
     previousPicture_ = composed_;
     effectFrame_ = index;
+    frameShownClock_.restart();
     effectStep_ = 0;
     effectTimer_.stop();
     const project::Frame& f = session_.project().frames()[std::size_t(index)]->frame;
@@ -198,6 +203,18 @@ void FrameCanvas::paintEffect(int index) {
     // The movie's effect colour, black until a frame can choose its own.
     render::paintEffectStep(composed_, effect, effectStep_, effectSteps_, QColor(Qt::black),
                             previousPicture_.isNull() ? nullptr : &previousPicture_);
+}
+
+void FrameCanvas::showZoomedView(int index) {
+    if (!previewing_) return;
+    const project::Project& p = session_.project();
+    if (!editor::zoomsView(p.frames()[std::size_t(index)]->frame)) return;
+    // The view moves from the previous one to the frame's zoom rectangle as its time runs.
+    const int cs = int(frameShownClock_.elapsed() / 10);
+    const Rect view = editor::zoomViewAt(p, index, cs, hooks_.zoomPanRate);
+    render::paintZoomedView(composed_, QRect(view.left, view.top, view.width(), view.height()), zoomed_);
+    std::swap(composed_, zoomed_);
+    if (cs < hooks_.zoomPanRate) animationTimer_.start();
 }
 
 void FrameCanvas::setPreviewing(bool on) {
@@ -388,7 +405,10 @@ void FrameCanvas::mouseReleaseEvent(QMouseEvent* e) {
 void FrameCanvas::finishDrag() {
     if (!drag_) return;
     const char* name = dragName(drag_->kind());
+    const bool hotspot = drag_->kind() == editor::CanvasDrag::Hotspot;
     editor::FrameEditUndo undo = drag_->finish();
+    // A hotspot moved or sized by hand is the one the next new hotspot takes.
+    if (hotspot && undo.changed && undo.frame) editor::rememberHotspotRect(session_.project(), *undo.frame);
     drag_.reset();
     options_.zoomDragging = false;
     unsetCursor();
@@ -415,6 +435,16 @@ void FrameCanvas::previewPress(editor::Point at) {
         int next = f->index + 1;
         if (fr.hotspotGoTo && fr.hotspotGoToFrame > 0) next = fr.hotspotGoToFrame - 1;
         else if (fr.hotspotShowUntil && fr.hotspotShowUntilFrame > 0) next = fr.hotspotShowUntilFrame;
+        // A clicked image fades out over its fade-out time before the preview goes on.
+        if (fr.hotspotStyle == project::kImageHotspot && fr.hotspotFadeOut > 0 && options_.hotspotClickedAt < 0) {
+            options_.hotspotClickedAt = hotspotCounter_;
+            QTimer::singleShot(fr.hotspotFadeOut * 10, this, [this, next] {
+                options_.hotspotClickedAt = -1;
+                if (previewing_ && hooks_.continuePreview) hooks_.continuePreview(next);
+            });
+            showFrame();
+            return;
+        }
         if (hooks_.continuePreview) hooks_.continuePreview(next);
         return;
     }

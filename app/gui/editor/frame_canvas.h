@@ -35,6 +35,7 @@ public:
         std::function<void(int index)> continuePreview; // preview: a press continues at this frame
         std::function<void(int width, int height)> resizedByHand;
         std::string temporaryFolder;
+        int zoomPanRate = 100; // hundredths a zoom takes to reach its rectangle ("zoom_pan_rate=")
     };
 
     FrameCanvas(editor::EditSession& session, Hooks hooks);
@@ -73,6 +74,8 @@ private:
     // Preview: the frame effect of a newly shown frame runs its steps, one per movie frame.
     void startEffect(int index);
     void paintEffect(int index);
+    // Preview: a zooming frame shows its view of the moment, moving towards its rectangle.
+    void showZoomedView(int index);
     // Preview: a press on the bubble's back or forward button continues at its target.
     bool navigationPress(const project::FrameNode& f, editor::Point at);
     void showCaptionForWidth();
@@ -120,6 +123,8 @@ private:
     int effectStep_ = 0;
     int effectSteps_ = 0;
     QImage previousPicture_;
+    QElapsedTimer frameShownClock_; // since the preview showed the current frame
+    QImage zoomed_;
 };
 
 } // namespace tavlo::gui

@@ -58,6 +58,17 @@ TEST_F(EditorWidgets, AltHAddsAStoppingHotspotAndTheBoxTakesItAway) {
     EXPECT_TRUE(frame(2).hotspotOn);
 }
 
+// A hotspot sized by hand on the canvas is the one the next new hotspot takes.
+TEST_F(EditorWidgets, ANewHotspotTakesTheRectangleLastSizedByHand) {
+    open();
+    drag({190, 35}, {{210, 35}}); // frame 1's hotspot: its right edge out to 210
+    ASSERT_EQ(frame(1).hotspotRect[2], 210);
+    window->goTo(2);
+    window->runCommand(Command::Hotspot);
+    ASSERT_TRUE(frame(2).hotspotOn);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(frame(2).hotspotRect[i], frame(1).hotspotRect[i]) << "side " << i;
+}
+
 TEST_F(EditorWidgets, ZoomCommandsSwitchAndAskForTheTargetScreen) {
     open();
     window->goTo(2);
