@@ -6,6 +6,7 @@
 #include "editor/hotspot_commands.h"
 #include "editor/zoom_commands.h"
 #include "editor/url_policy.h"
+#include "project/annotation_fields.h"
 #include "project/text_convert.h"
 #include "project/text_fields.h"
 
@@ -96,20 +97,6 @@ bool checkArea(const Project& p, const AreaRect& r, bool mayReachOut, const std:
     return true;
 }
 
-// ---------------------------------------------------------------- where the zoom area keeps its switches
-
-
-
-// "锁定屏幕高宽比" of an image hotspot: the record's signed word after `hotspotMediaMode`, which a
-// new frame sets to -1 (on, as the dialog's default); 0 is off.
-bool imageLocksAspect(const Frame& f) {
-    return f.unnamed276 != 0;
-}
-
-void setImageLocksAspect(Frame& f, bool on) {
-    f.unnamed276 = on ? -1 : 0;
-}
-
 // ---------------------------------------------------------------- export
 
 GoToEdit goToOf(int number, const std::function<FrameRef(int)>& name) {
@@ -146,7 +133,7 @@ HotspotEdit hotspotOf(const FrameNode& f, const std::function<FrameRef(int)>& na
             e.size = 10;
             e.pixels = std::array<int, 2>{r.hotspotMediaSize[0], r.hotspotMediaSize[1]};
         }
-        e.lockAspect = imageLocksAspect(r);
+        e.lockAspect = project::imageLocksAspect(r);
         if (r.hotspotFadeIn >= 0) e.fadeIn = r.hotspotFadeIn;
         if (r.hotspotFadeOut >= 0) e.fadeOut = r.hotspotFadeOut;
         if (r.hotspotMediaTransparency >= 0 && r.hotspotMediaTransparency <= 100)
@@ -198,7 +185,8 @@ void setImage(Frame& r, FrameNode& f, const HotspotImageEdit& e) {
             r.hotspotMediaSize[1] = (*e.pixels)[1];
         }
     }
-    if (e.lockAspect && imageLocksAspect(r) != *e.lockAspect) setImageLocksAspect(r, *e.lockAspect);
+    if (e.lockAspect && project::imageLocksAspect(r) != *e.lockAspect)
+        project::setImageLocksAspect(r, *e.lockAspect);
     if (e.fadeIn) r.hotspotFadeIn = std::int16_t(*e.fadeIn);
     if (e.fadeOut) r.hotspotFadeOut = std::int16_t(*e.fadeOut);
     if (e.transparency) r.hotspotMediaTransparency = std::int16_t(*e.transparency);

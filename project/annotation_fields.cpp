@@ -12,6 +12,9 @@ void setZoomFollowsMouse(Frame& f, bool on) { f.unnamed389[kFollowMouseByte] = o
 bool zoomClipsToArea(const Frame& f) { return f.unnamed389[kClipByte] != 0; }
 void setZoomClipsToArea(Frame& f, bool on) { f.unnamed389[kClipByte] = on ? 1 : 0; }
 
+bool imageLocksAspect(const Frame& f) { return f.unnamed276 != 0; }
+void setImageLocksAspect(Frame& f, bool on) { f.unnamed276 = on ? -1 : 0; }
+
 ChapterHeadingStyle chapterHeadingStyle(const Project& p) {
     const FrameNode& d = p.defaultFrame;
     ChapterHeadingStyle s;

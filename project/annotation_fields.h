@@ -1,7 +1,7 @@
 #pragma once
 // The lists that a frame's hotspot kind, frame effect and link targets index, and the annotation
-// values that live in record bytes without a field name of their own: the zoom area's two options
-// and the project's chapter heading style.
+// values that live in record bytes without a field name of their own: the zoom area's two options,
+// the image hotspot's "锁定屏幕高宽比" and the project's chapter heading style.
 #include "project/project.h"
 
 #include <array>
@@ -54,6 +54,11 @@ bool zoomFollowsMouse(const Frame& f);
 void setZoomFollowsMouse(Frame& f, bool on);
 bool zoomClipsToArea(const Frame& f);
 void setZoomClipsToArea(Frame& f, bool on);
+
+// "锁定屏幕高宽比" of an image hotspot: the record's signed word at 276, after `hotspotMediaMode`. A
+// new frame has -1 there (on, as the dialog's default); 0 is off, any other value on.
+bool imageLocksAspect(const Frame& f);
+void setImageLocksAspect(Frame& f, bool on);
 
 // The project's chapter heading style. It is kept in the project's default frame, which the
 // project file stores with its font: the font (`bubbleFont`; none = the project's bubble font),

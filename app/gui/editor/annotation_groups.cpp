@@ -1,6 +1,7 @@
 #include "app/gui/editor/annotation_groups.h"
 
 #include "app/gui/editor/bubble_font_dialog.h"
+#include "app/gui/editor/hotspot_media_dialogs.h"
 #include "app/gui/editor/zoom_dialogs.h"
 #include "editor/frame_action_commands.h"
 #include "editor/hotspot_commands.h"
@@ -124,12 +125,14 @@ HotspotGroup::HotspotGroup(AnnotationContext& c) : QGroupBox(q("热点风格")),
     more_ = new QPushButton(q("更多.."));
     grid->addWidget(more_, 1, 1);
     connect(kinds_, &QListWidget::currentRowChanged, this, [this](int row) {
-        more_->setEnabled(hasHotspotSettings(row));
+        more_->setEnabled(hasHotspotSettings(row) || hasMediaSettings(row));
         if (!loading_ && row >= 0) kindChosen(c_, row);
     });
     connect(more_, &QPushButton::clicked, this, [this] {
-        HotspotSettingsDialog settings(c_, this);
-        settings.exec();
+        const int kind = c_.frame.frame.hotspotStyle;
+        if (kind == project::kImageHotspot) ImageHotspotDialog(c_, this).exec();
+        else if (kind == project::kFlashMovieHotspot) MovieHotspotDialog(c_, this).exec();
+        else HotspotSettingsDialog(c_, this).exec();
         load();
     });
 
@@ -196,7 +199,7 @@ void HotspotGroup::load() {
     const project::FrameData& d = c_.frame.data;
     setEnabled(f.hotspotOn != 0);
     kinds_->setCurrentRow(f.hotspotStyle < project::kHotspotKindList.size() ? f.hotspotStyle : -1);
-    more_->setEnabled(hasHotspotSettings(f.hotspotStyle));
+    more_->setEnabled(hasHotspotSettings(f.hotspotStyle) || hasMediaSettings(f.hotspotStyle));
     goTo_->setChecked(f.hotspotGoTo != 0);
     goToFrame_->setValue(f.hotspotGoToFrame);
     goToFrame_->setEnabled(f.hotspotGoTo != 0);
