@@ -5,6 +5,8 @@
 #include "render/frame_effects.h"
 #include "render/hotspot_draw.h"
 
+#include "bench/offscreen_application.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -20,17 +22,9 @@
 namespace {
 
 using namespace tavlo;
+using bench::applicationIfNone;
 
 constexpr int kW = 1920, kH = 1080;
-
-std::unique_ptr<QGuiApplication> applicationIfNone() {
-    if (QCoreApplication::instance()) return nullptr;
-    static int argc = 1;
-    static char name[] = "tavlo_bench";
-    static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    return std::make_unique<QGuiApplication>(argc, argv);
-}
 
 QImage chequered() {
     QImage image(kW, kH, QImage::Format_RGB32);

@@ -5,6 +5,8 @@
 #include "render/bubble_draw.h"
 #include "render/bubble_layout.h"
 
+#include "bench/offscreen_application.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -16,19 +18,9 @@
 namespace {
 
 using namespace tavlo;
+using bench::applicationIfNone;
 
 constexpr int kW = 1920, kH = 1080;
-
-// Fonts need an application; one made here lives for this benchmark only, so that another one
-// made later in the program is the only one then.
-std::unique_ptr<QGuiApplication> applicationIfNone() {
-    if (QCoreApplication::instance()) return nullptr;
-    static int argc = 1;
-    static char name[] = "tavlo_bench";
-    static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    return std::make_unique<QGuiApplication>(argc, argv);
-}
 
 render::BubbleInput tenLineBubble(int style) {
     render::BubbleInput in;

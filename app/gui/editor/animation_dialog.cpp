@@ -1,5 +1,6 @@
 #include "app/gui/editor/animation_dialog.h"
 
+#include "app/gui/editor/dialog_buttons.h"
 #include "editor/effect_file.h"
 
 #include <QCheckBox>
@@ -112,12 +113,8 @@ EasingDialog::EasingDialog(project::EffectOption& option, BubbleEffect effect, Q
         break;
     }
     }
-    auto* buttons = new QDialogButtonBox;
-    buttons->addButton(QString::fromUtf8("确定"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(QString::fromUtf8("取消"), QDialogButtonBox::RejectRole);
+    auto* buttons = okCancelButtons(this);
     layout->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     slider_->setValue(std::clamp(edited_.easing, 0, project::kMaxEasing));
     showEasing(slider_->value());
 }
@@ -202,12 +199,8 @@ AnimationDialog::AnimationDialog(const project::BubbleAnimation& settings, UiPro
         if (hooks_.preview) hooks_.preview(settings_);
     });
 
-    auto* buttons = new QDialogButtonBox;
-    buttons->addButton(QString::fromUtf8("确定"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(QString::fromUtf8("取消"), QDialogButtonBox::RejectRole);
+    auto* buttons = okCancelButtons(this);
     layout->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     fromSettings();
 }
 

@@ -1,5 +1,6 @@
 #include "app/gui/editor/bubble_font_dialog.h"
 
+#include "app/gui/editor/dialog_buttons.h"
 #include "editor/bubble_styles.h"
 #include "project/bubble_style.h"
 #include "render/bubble_font.h"
@@ -29,8 +30,6 @@ QColor fromColorRef(std::uint32_t c) {
 std::uint32_t toColorRef(const QColor& c) {
     return std::uint32_t(c.red()) | std::uint32_t(c.green()) << 8 | std::uint32_t(c.blue()) << 16;
 }
-
-constexpr int kBold = 700, kNormal = 400;
 
 } // namespace
 
@@ -63,22 +62,7 @@ void BubbleFontDialog::build() {
     const QString styleName = QString::fromUtf8(editor::kBubbleStyleNames[std::size_t(style())]);
     setWindowTitle(styleName + QString::fromUtf8(" 字体"));
     auto* layout = new QVBoxLayout(this);
-    auto* grid = new QGridLayout;
-    grid->addWidget(new QLabel(QString::fromUtf8("字体(&F):")), 0, 0);
-    family_ = new QFontComboBox;
-    grid->addWidget(family_, 0, 1, 1, 2);
-    grid->addWidget(new QLabel(QString::fromUtf8("大小(&S):")), 1, 0);
-    pixels_ = new QSpinBox;
-    pixels_->setRange(6, 200);
-    pixels_->setSuffix(" px");
-    grid->addWidget(pixels_, 1, 1);
-    bold_ = new QCheckBox(QString::fromUtf8("粗体(&B)"));
-    italic_ = new QCheckBox(QString::fromUtf8("斜体(&I)"));
-    auto* styleRow = new QHBoxLayout;
-    styleRow->addWidget(bold_);
-    styleRow->addWidget(italic_);
-    grid->addLayout(styleRow, 1, 2);
-    layout->addLayout(grid);
+    fontControls_.addTo(*layout);
 
     auto* colours = new QHBoxLayout;
     auto* textColour = new QPushButton(QString::fromUtf8("字体颜色"));
@@ -110,14 +94,9 @@ void BubbleFontDialog::build() {
     auto* all = new QPushButton(QString::fromUtf8("将该字体应用到所有"));
     layout->addWidget(all);
 
-    auto* buttons = new QDialogButtonBox;
-    buttons->addButton(QString::fromUtf8("确定"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(QString::fromUtf8("取消"), QDialogButtonBox::RejectRole);
+    auto* buttons = okCancelButtons(this);
     auto* defaults = buttons->addButton(styleName + QString::fromUtf8(" 默认"), QDialogButtonBox::ResetRole);
     layout->addWidget(buttons);
-
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     // "… 默认": the style's stored look, or the new-bubble font when the style has none.
     connect(defaults, &QPushButton::clicked, this, [this] {
         const project::BubbleStyle& s = project_.bubbleStyles[std::size_t(style())];
@@ -126,10 +105,9 @@ void BubbleFontDialog::build() {
         fromFrame();
         if (hooks_.changed) hooks_.changed();
     });
-    for (QCheckBox* box : {bold_, italic_, underline_, shadow_})
+    for (QCheckBox* box : {underline_, shadow_})
         connect(box, &QCheckBox::toggled, this, [this] { toFrame(); });
-    connect(family_, &QFontComboBox::currentFontChanged, this, [this] { toFrame(); });
-    connect(pixels_, &QSpinBox::valueChanged, this, [this] { toFrame(); });
+    fontControls_.onChange([this] { toFrame(); });
     // A chosen colour is the bubble's and the project's last-used one.
     connect(textColour, &QPushButton::clicked, this, [this] {
         std::uint32_t c = std::uint32_t(frame_.frame.bubbleTextColour);
@@ -159,12 +137,7 @@ void BubbleFontDialog::build() {
 void BubbleFontDialog::fromFrame() {
     loading_ = true;
     const project::LogFont font = frame_.data.bubbleFont ? *frame_.data.bubbleFont : project_.defaults.bubbleFont;
-    const QFont drawn = render::fontFromLogFont(font);
-    // The stored face is what the user chose; a face not installed shows its substitute.
-    family_->setCurrentFont(QFont(drawn.family()));
-    pixels_->setValue(std::max(6, QFontInfo(drawn).pixelSize()));
-    bold_->setChecked(font.weight >= kBold);
-    italic_->setChecked(font.italic != 0);
+    fontControls_.show(font);
     underline_->setChecked(frame_.frame.bubbleUnderline != 0);
     shadow_->setChecked(frame_.frame.bubbleShadow != 0);
     shadowColour_->setEnabled(shadow_->isChecked());
@@ -181,14 +154,8 @@ void BubbleFontDialog::fromFrame() {
 
 void BubbleFontDialog::toFrame() {
     if (loading_) return;
-    project::LogFont font = frame_.data.bubbleFont ? *frame_.data.bubbleFont : project_.defaults.bubbleFont;
-    // The chosen face is stored unless it is the substitute drawing the stored one.
-    const QString family = family_->currentFont().family();
-    if (family != render::substituteFamily(render::faceNameOf(font))) render::setFaceName(font, family);
-    font.height = -pixels_->value();
-    font.width = 0;
-    font.weight = bold_->isChecked() ? kBold : kNormal;
-    font.italic = italic_->isChecked() ? 1 : 0;
+    const project::LogFont font = fontControls_.applied(
+        frame_.data.bubbleFont ? *frame_.data.bubbleFont : project_.defaults.bubbleFont);
     frame_.data.bubbleFont = project::bubbleFontForFrame(font);
     frame_.frame.bubbleUnderline = underline_->isChecked() ? 1 : 0;
     frame_.frame.bubbleShadow = shadow_->isChecked() ? 1 : 0;

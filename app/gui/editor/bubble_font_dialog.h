@@ -2,6 +2,7 @@
 // The bubble font dialog (our own: the system's font chooser cannot hold the bubble's colours,
 // underline, shadow and default switches). It changes the bubble as the user chooses, so the canvas
 // shows each choice, and puts everything back on cancel.
+#include "app/gui/editor/font_controls.h"
 #include "project/project.h"
 
 #include <QDialog>
@@ -44,9 +45,9 @@ public:
     void reject() override;
 
     // The controls, for tests.
-    QFontComboBox* family() const { return family_; }
-    QSpinBox* pixels() const { return pixels_; }
-    QCheckBox* bold() const { return bold_; }
+    QFontComboBox* family() const { return fontControls_.family; }
+    QSpinBox* pixels() const { return fontControls_.pixels; }
+    QCheckBox* bold() const { return fontControls_.bold; }
     QCheckBox* underline() const { return underline_; }
     QCheckBox* shadow() const { return shadow_; }
     QCheckBox* makeDefault() const { return makeDefault_; }
@@ -70,10 +71,7 @@ private:
     project::Frame record_;
     std::optional<project::LogFont> font_;
 
-    QFontComboBox* family_ = nullptr;
-    QSpinBox* pixels_ = nullptr;
-    QCheckBox* bold_ = nullptr;
-    QCheckBox* italic_ = nullptr;
+    FontControls fontControls_;
     QCheckBox* underline_ = nullptr;
     QCheckBox* shadow_ = nullptr;
     QPushButton* shadowColour_ = nullptr;

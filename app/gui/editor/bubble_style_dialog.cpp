@@ -1,5 +1,6 @@
 #include "app/gui/editor/bubble_style_dialog.h"
 
+#include "app/gui/editor/dialog_buttons.h"
 #include "app/gui/editor/animation_dialog.h"
 #include "app/gui/editor/annotation_groups.h"
 #include "app/gui/editor/bubble_font_dialog.h"
@@ -60,9 +61,7 @@ BubbleStyleDialog::BubbleStyleDialog(project::Project& project, project::FrameNo
         }
         layout->addLayout(columns);
     }
-    auto* buttons = new QDialogButtonBox;
-    buttons->addButton(QString::fromUtf8("确定"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(QString::fromUtf8("取消"), QDialogButtonBox::RejectRole);
+    auto* buttons = okCancelButtons(this);
     if (form == Form::Short) {
         // "恢复": the bubble as it was when the dialog opened; "隐藏": the dialog goes, the
         // choices stay.
@@ -84,8 +83,6 @@ BubbleStyleDialog::BubbleStyleDialog(project::Project& project, project::FrameNo
         });
     }
     layout->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     fromFrame();
 }
 

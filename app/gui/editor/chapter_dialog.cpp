@@ -1,5 +1,6 @@
 #include "app/gui/editor/chapter_dialog.h"
 
+#include "app/gui/editor/dialog_buttons.h"
 #include "editor/chapter_commands.h"
 
 #include <QCheckBox>
@@ -31,12 +32,8 @@ ChapterDialog::ChapterDialog(editor::EditSession& session, Hooks hooks, QWidget*
         row->addWidget(b);
     }
     layout->addLayout(row);
-    auto* buttons = new QDialogButtonBox;
-    buttons->addButton(QString::fromUtf8("确定"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(QString::fromUtf8("取消"), QDialogButtonBox::RejectRole);
+    auto* buttons = okCancelButtons(this);
     layout->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(back, &QPushButton::clicked, this, [this] { step(false); });
     connect(next, &QPushButton::clicked, this, [this] { step(true); });
     connect(remove, &QPushButton::clicked, this, [this] { title_->clear(); });

@@ -1,5 +1,6 @@
 #include "app/gui/editor/chapter_style_dialog.h"
 
+#include "app/gui/editor/dialog_buttons.h"
 #include "app/gui/editor/bubble_font_dialog.h"
 #include "render/bubble_font.h"
 
@@ -20,8 +21,6 @@ namespace tavlo::gui {
 
 namespace {
 
-constexpr int kBold = 700, kNormal = 400;
-
 QString q(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
@@ -34,22 +33,7 @@ ChapterStyleDialog::ChapterStyleDialog(project::Project& project, std::array<std
       opened_(project::chapterHeadingStyle(project)), style_(opened_) {
     setWindowTitle(q("章节设置"));
     auto* layout = new QVBoxLayout(this);
-    auto* grid = new QGridLayout;
-    grid->addWidget(new QLabel(q("字体(&F):")), 0, 0);
-    family_ = new QFontComboBox;
-    grid->addWidget(family_, 0, 1, 1, 2);
-    grid->addWidget(new QLabel(q("大小(&S):")), 1, 0);
-    pixels_ = new QSpinBox;
-    pixels_->setRange(6, 200);
-    pixels_->setSuffix(" px");
-    grid->addWidget(pixels_, 1, 1);
-    bold_ = new QCheckBox(q("粗体(&B)"));
-    italic_ = new QCheckBox(q("斜体(&I)"));
-    auto* styleRow = new QHBoxLayout;
-    styleRow->addWidget(bold_);
-    styleRow->addWidget(italic_);
-    grid->addLayout(styleRow, 1, 2);
-    layout->addLayout(grid);
+    fontControls_.addTo(*layout);
 
     auto* colours = new QHBoxLayout;
     auto* text = new QPushButton(q("字体颜色"));
@@ -69,17 +53,12 @@ ChapterStyleDialog::ChapterStyleDialog(project::Project& project, std::array<std
     startMinimised_ = new QCheckBox(q("开始时最小化"));
     layout->addWidget(showOutside_);
     layout->addWidget(startMinimised_);
-    auto* buttons = new QDialogButtonBox;
-    buttons->addButton(q("确定"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(q("取消"), QDialogButtonBox::RejectRole);
+    auto* buttons = okCancelButtons(this);
     layout->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
-    for (QCheckBox* box : {bold_, italic_, underline_, shadow_, showOutside_, startMinimised_})
+    for (QCheckBox* box : {underline_, shadow_, showOutside_, startMinimised_})
         connect(box, &QCheckBox::toggled, this, [this] { toStyle(); });
-    connect(family_, &QFontComboBox::currentFontChanged, this, [this] { toStyle(); });
-    connect(pixels_, &QSpinBox::valueChanged, this, [this] { toStyle(); });
+    fontControls_.onChange([this] { toStyle(); });
     connect(text, &QPushButton::clicked, this, [this] {
         if (pickColour(style_.textColour)) toStyle();
     });
@@ -94,12 +73,7 @@ ChapterStyleDialog::ChapterStyleDialog(project::Project& project, std::array<std
 
 void ChapterStyleDialog::fromStyle() {
     loading_ = true;
-    const project::LogFont font = style_.font ? *style_.font : project_.defaults.bubbleFont;
-    const QFont drawn = render::fontFromLogFont(font);
-    family_->setCurrentFont(QFont(drawn.family()));
-    pixels_->setValue(std::max(6, QFontInfo(drawn).pixelSize()));
-    bold_->setChecked(font.weight >= kBold);
-    italic_->setChecked(font.italic != 0);
+    fontControls_.show(style_.font ? *style_.font : project_.defaults.bubbleFont);
     underline_->setChecked(style_.underline);
     shadow_->setChecked(style_.shadow);
     shadowColour_->setEnabled(style_.shadow);
@@ -112,14 +86,7 @@ void ChapterStyleDialog::fromStyle() {
 
 void ChapterStyleDialog::toStyle() {
     if (loading_) return;
-    project::LogFont font = style_.font ? *style_.font : project_.defaults.bubbleFont;
-    const QString family = family_->currentFont().family();
-    if (family != render::substituteFamily(render::faceNameOf(font))) render::setFaceName(font, family);
-    font.height = -pixels_->value();
-    font.width = 0;
-    font.weight = bold_->isChecked() ? kBold : kNormal;
-    font.italic = italic_->isChecked() ? 1 : 0;
-    font.underline = font.strikeOut = 0;
+    const project::LogFont font = fontControls_.applied(style_.font ? *style_.font : project_.defaults.bubbleFont);
     style_.font = font;
     style_.underline = underline_->isChecked();
     style_.shadow = shadow_->isChecked();

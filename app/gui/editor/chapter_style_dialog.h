@@ -2,6 +2,7 @@
 // "章节设置": the project's chapter heading style (font, colours, underline, shadow, "显示外部展示",
 // "开始时最小化"). The style changes as the user chooses, the canvas showing a sample heading; cancel
 // puts the previous style back.
+#include "app/gui/editor/font_controls.h"
 #include "project/annotation_fields.h"
 #include "project/project.h"
 
@@ -24,7 +25,7 @@ public:
                        std::function<void()> changed, QWidget* parent = nullptr);
     void reject() override;
 
-    QCheckBox* bold() const { return bold_; }
+    QCheckBox* bold() const { return fontControls_.bold; }
     QCheckBox* showOutside() const { return showOutside_; }
     QCheckBox* startMinimised() const { return startMinimised_; }
 
@@ -38,10 +39,7 @@ private:
     std::function<void()> changed_;
     project::ChapterHeadingStyle opened_;
     project::ChapterHeadingStyle style_;
-    QFontComboBox* family_ = nullptr;
-    QSpinBox* pixels_ = nullptr;
-    QCheckBox* bold_ = nullptr;
-    QCheckBox* italic_ = nullptr;
+    FontControls fontControls_;
     QCheckBox* underline_ = nullptr;
     QCheckBox* shadow_ = nullptr;
     QPushButton* shadowColour_ = nullptr;

@@ -1,5 +1,7 @@
 #include "app/gui/editor/zoom_dialogs.h"
 
+#include "app/gui/editor/dialog_buttons.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -8,19 +10,6 @@
 #include <QVBoxLayout>
 
 namespace tavlo::gui {
-
-namespace {
-
-QDialogButtonBox* okCancel(QDialog* dialog) {
-    auto* buttons = new QDialogButtonBox;
-    buttons->addButton(QString::fromUtf8("确定"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(QString::fromUtf8("取消"), QDialogButtonBox::RejectRole);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    return buttons;
-}
-
-} // namespace
 
 ZoomSettingsDialog::ZoomSettingsDialog(const editor::ZoomSettings& start, QWidget* parent) : QDialog(parent) {
     setWindowTitle(QString::fromUtf8("缩放区域设置"));
@@ -41,7 +30,7 @@ ZoomSettingsDialog::ZoomSettingsDialog(const editor::ZoomSettings& start, QWidge
     clip_->setChecked(start.clip);
     double_->setChecked(start.sizing == editor::ZoomSizing::Double);
     export_->setChecked(start.sizing == editor::ZoomSizing::ExportSize);
-    layout->addWidget(okCancel(this));
+    layout->addWidget(okCancelButtons(this));
 }
 
 editor::ZoomSettings ZoomSettingsDialog::settings() const {
@@ -75,7 +64,7 @@ TargetSizeDialog::TargetSizeDialog(editor::ExportSize start, QWidget* parent) : 
     form->addRow(QString::fromUtf8("水平:"), width_);
     form->addRow(QString::fromUtf8("垂直:"), height_);
     form->addRow(QString::fromUtf8("大小:"), list_);
-    form->addRow(okCancel(this));
+    form->addRow(okCancelButtons(this));
 }
 
 std::optional<editor::ExportSize> TargetSizeDialog::size() const {
