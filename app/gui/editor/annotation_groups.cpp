@@ -1,6 +1,7 @@
 #include "app/gui/editor/annotation_groups.h"
 
 #include "app/gui/editor/bubble_font_dialog.h"
+#include "app/gui/editor/dialog_buttons.h"
 #include "app/gui/editor/hotspot_media_dialogs.h"
 #include "app/gui/editor/zoom_dialogs.h"
 #include "editor/frame_action_commands.h"
@@ -279,10 +280,7 @@ FrameEffectGroup::FrameEffectGroup(AnnotationContext& c) : QGroupBox(q("帧效�
                                                                    : editor::lastEffectDuration(c_.project);
             seconds->setValue(current / 100.0);
             form->addRow(q("持续时间:"), seconds);
-            auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-            form->addRow(buttons);
-            connect(buttons, &QDialogButtonBox::accepted, &ask, &QDialog::accept);
-            connect(buttons, &QDialogButtonBox::rejected, &ask, &QDialog::reject);
+            form->addRow(okCancelButtons(&ask));
             if (ask.exec() == QDialog::Accepted)
                 apply(editor::setEffectDuration(c_.project, c_.frame, int(std::lround(seconds->value() * 100))));
             break;
@@ -347,13 +345,9 @@ HotspotSettingsDialog::HotspotSettingsDialog(AnnotationContext& c, QWidget* pare
     row->addWidget(slider_, 1);
     row->addWidget(percent_);
     layout->addLayout(row);
-    auto* buttons = new QDialogButtonBox;
-    buttons->addButton(q("确定"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(q("取消"), QDialogButtonBox::RejectRole);
+    auto* buttons = okCancelButtons(this);
     auto* defaults = buttons->addButton(q("默认"), QDialogButtonBox::ResetRole);
     layout->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     std::uint8_t& value = shade ? c_.frame.frame.hotspotTransparency : c_.frame.frame.hotspotThickness;
     above->setChecked(c_.frame.frame.hotspotOverText != 0);

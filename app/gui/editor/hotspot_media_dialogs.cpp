@@ -1,5 +1,6 @@
 #include "app/gui/editor/hotspot_media_dialogs.h"
 
+#include "app/gui/editor/dialog_buttons.h"
 #include "editor/hotspot_commands.h"
 #include "editor/url_policy.h"
 #include "project/annotation_fields.h"
@@ -86,13 +87,9 @@ QWidget* browseRow(QLineEdit* edit, QPushButton* browse) {
 
 // "确定", "取消" and "默认" (returned) under the dialog's controls.
 QPushButton* addButtons(QDialog& dialog, QVBoxLayout* layout) {
-    auto* buttons = new QDialogButtonBox;
-    buttons->addButton(q("确定"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(q("取消"), QDialogButtonBox::RejectRole);
+    auto* buttons = okCancelButtons(&dialog);
     QPushButton* defaults = buttons->addButton(q("默认"), QDialogButtonBox::ResetRole);
     layout->addWidget(buttons);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     return defaults;
 }
 
