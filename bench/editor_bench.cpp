@@ -346,36 +346,53 @@ void BM_EditorGoTo(benchmark::State& state, Walk walk) {
     e.opened.decoder().pause(); // the next walk starts from the same quiet state
 }
 
-// Every frame with a 50-line talk bubble (Arg 1) beside the same walk without (Arg 0): what the
-// bubble adds to a step forward. Goal: within the editor's 16 ms, the bubble adding at most 1 ms.
-void giveBubbles(project::Project& p, bool on) {
+// What an overlay on every frame adds to a step forward: none (Arg 0), a 50-line talk bubble with
+// tail and shadow (Arg 1; the bubble adds at most 1 ms), a pulsing rectangle hotspot with a zoom
+// area (Arg 2). Goal: within the editor's 16 ms.
+enum Overlay { kNoOverlay, kBubbleOverlay, kHotspotAndZoomOverlay };
+
+void giveOverlays(project::Project& p, Overlay overlay) {
     std::u16string text;
     for (int i = 0; i < 50; ++i) text += u"A line of the bubble that explains this step\r\n";
     for (project::FrameNode* f : p.frames()) {
-        if (!on) {
-            f->data.bubbleText.reset();
-            f->data.bubblePlainText.reset();
-            continue;
+        project::Frame& r = f->frame;
+        f->data.bubbleText.reset();
+        f->data.bubblePlainText.reset();
+        r.hotspotOn = 0;
+        r.frameEffect = 0;
+        if (overlay == kBubbleOverlay) {
+            f->data.bubblePlainText = text;
+            f->data.bubbleText = std::u16string{editor::kBubbleFromPlainText, 0};
+            r.bubbleStyle = 0;
+            r.bubbleX = kW / 2;
+            r.bubbleY = kH / 2;
+            r.bubblePointX = 300;
+            r.bubblePointY = 900;
+            r.bubbleShadow = 1;
+        } else if (overlay == kHotspotAndZoomOverlay) {
+            r.hotspotOn = 1;
+            r.hotspotStyle = 5; // "矩形", pulsing
+            r.hotspotThickness = 5;
+            r.hotspotColour = 0x0000FF;
+            const std::int32_t hotspot[4] = {700, 400, 1100, 700}, zoom[4] = {480, 270, 1440, 810};
+            std::copy(hotspot, hotspot + 4, r.hotspotRect);
+            std::copy(zoom, zoom + 4, r.zoomRect);
+            r.frameEffect = 7; // "缩放到区域"
         }
-        f->data.bubblePlainText = text;
-        f->data.bubbleText = std::u16string{editor::kBubbleFromPlainText, 0};
-        f->frame.bubbleStyle = 0;
-        f->frame.bubbleX = kW / 2;
-        f->frame.bubbleY = kH / 2;
-        f->frame.bubblePointX = 300;
-        f->frame.bubblePointY = 900;
-        f->frame.bubbleShadow = 1;
     }
 }
 
-void BM_EditorStepWithBubbles(benchmark::State& state) {
+void BM_EditorStepWithOverlays(benchmark::State& state) {
     Editor& e = editorFixture();
     if (!e.ok) {
         state.SkipWithError("recording, saving or opening the project");
         return;
     }
-    const bool bubbles = state.range(0) != 0;
-    giveBubbles(e.opened.project(), bubbles);
+    const auto overlay = Overlay(state.range(0));
+    giveOverlays(e.opened.project(), overlay);
+    // As the canvas composes while editing: the hotspot animating, with its selection frame.
+    e.options.hotspotCounter = 0;
+    e.options.hotspotSelection = true;
     e.reset(true);
     int number = 1;
     e.show(number);
@@ -396,14 +413,19 @@ void BM_EditorStepWithBubbles(benchmark::State& state) {
     }
     state.counters["median_ms"] = quantile(times, 0.5);
     state.counters["p95_ms"] = quantile(times, 0.95);
-    state.SetLabel(bubbles ? "50-line bubble on every frame" : "no bubbles");
-    giveBubbles(e.opened.project(), false);
+    state.SetLabel(overlay == kBubbleOverlay           ? "50-line bubble on every frame"
+                   : overlay == kHotspotAndZoomOverlay ? "hotspot and zoom on every frame"
+                                                       : "no overlays");
+    giveOverlays(e.opened.project(), kNoOverlay);
+    e.options.hotspotCounter.reset();
+    e.options.hotspotSelection = false;
     e.opened.decoder().pause();
 }
-BENCHMARK(BM_EditorStepWithBubbles)
-    ->ArgName("bubbles")
-    ->Arg(0)
-    ->Arg(1)
+BENCHMARK(BM_EditorStepWithOverlays)
+    ->ArgName("overlay")
+    ->Arg(kNoOverlay)
+    ->Arg(kBubbleOverlay)
+    ->Arg(kHotspotAndZoomOverlay)
     ->Iterations(300)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
