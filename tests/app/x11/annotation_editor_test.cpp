@@ -231,7 +231,8 @@ TEST_F(AnnotationEditorGui, HotspotEffectZoomAndChapterMadeInTheDialogsAreKeptAn
     saved = saveUntil(win, [&](const json& s) { return rectOf(partOf(s, 2, "hotspot")) != placed; });
     EXPECT_EQ(rectOf(partOf(saved, 2, "hotspot")), sized) << "the drag did not move the bottom-right corner";
 
-    // "专业风格" from 风格's "专业..." (the button row is reached backwards from the style list).
+    // "专业风格" from 风格's "专业...". Forwards the keys reach only 恢复 of the button row, so it is
+    // reached backwards from the style list: 恢复, 隐藏, 取消, 专业....
     keys(win, "alt+s");
     const std::string shortStyle = window("风格");
     ASSERT_FALSE(shortStyle.empty());
@@ -239,8 +240,8 @@ TEST_F(AnnotationEditorGui, HotspotEffectZoomAndChapterMadeInTheDialogsAreKeptAn
     const std::string pro = window("专业风格");
     ASSERT_FALSE(pro.empty()) << "专业... did not open 专业风格";
     desktop.shot("annotation_professional_style");
-    // Backwards from the style list: 取消, 确定, the frame effect group (nine fields), then the
-    // hotspot group from "显示直到帧" up to "转到帧". Go-to frame 5.
+    // Backwards from the style list: 取消, 确定, the seven enabled fields of the frame effect group,
+    // then the hotspot group's from "显示直到帧" up to "转到帧". Go-to frame 5.
     keys(pro, repeat("shift+Tab", 16) + "space Tab ctrl+a 5");
     // A script link is refused when the field is left, and the field is emptied.
     keys(pro, "Tab Tab Tab Tab");
