@@ -6,7 +6,8 @@
 namespace tavlo::gui {
 
 inline QDialogButtonBox* okCancelButtons(QDialog* dialog) {
-    auto* buttons = new QDialogButtonBox;
+    // Made inside the dialog at once, so that its buttons take their places in the Tab order.
+    auto* buttons = new QDialogButtonBox(dialog);
     buttons->addButton(QString::fromUtf8("确定"), QDialogButtonBox::AcceptRole);
     buttons->addButton(QString::fromUtf8("取消"), QDialogButtonBox::RejectRole);
     QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);

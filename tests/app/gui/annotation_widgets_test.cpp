@@ -16,10 +16,12 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QSpinBox>
 
 #include <cstring>
+#include <set>
 
 namespace tavlo::gui {
 namespace {
@@ -223,6 +225,36 @@ TEST_F(EditorWidgets, TheChapterStyleDialogEditsTheHeadingStyleAndCancelRestores
     EXPECT_GE(redraws, 2);
     dialog.reject();
     EXPECT_EQ(project::chapterHeadingStyle(p), before);
+}
+
+} // namespace
+} // namespace tavlo::gui
+
+namespace tavlo::gui {
+namespace {
+
+// Tab reaches every button of "风格" ("确定", "专业...", "取消", ...).
+TEST_F(EditorWidgets, TabReachesEveryButtonOfTheStyleDialog) {
+    open();
+    auto colours = editor::initialCustomColours();
+    BubbleStyleDialog::Hooks hooks;
+    hooks.prompts = &prompts;
+    BubbleStyleDialog dialog(session().project(), *session().project().frameAt(1), editor::ReadingSettings{}, colours,
+                             hooks, BubbleStyleDialog::Form::Short);
+    dialog.show();
+    dialog.activateWindow();
+    QApplication::processEvents();
+    // Tab pressed round the dialog, as a keyboard user goes.
+    std::set<QString> reached;
+    for (int i = 0; i < 40; ++i) {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        if (auto* b = qobject_cast<QPushButton*>(focus)) reached.insert(b->text());
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QApplication::sendEvent(focus, &tab);
+    }
+    for (const char* text : {"确定", "取消", "专业...", "恢复(&R)", "隐藏(&H)"})
+        EXPECT_TRUE(reached.count(QString::fromUtf8(text))) << text;
 }
 
 } // namespace

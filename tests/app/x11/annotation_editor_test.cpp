@@ -231,12 +231,11 @@ TEST_F(AnnotationEditorGui, HotspotEffectZoomAndChapterMadeInTheDialogsAreKeptAn
     saved = saveUntil(win, [&](const json& s) { return rectOf(partOf(s, 2, "hotspot")) != placed; });
     EXPECT_EQ(rectOf(partOf(saved, 2, "hotspot")), sized) << "the drag did not move the bottom-right corner";
 
-    // "专业风格" from 风格's "专业...". Forwards the keys reach only 恢复 of the button row, so it is
-    // reached backwards from the style list: 恢复, 隐藏, 取消, 专业....
+    // "专业风格" from 风格's "专业...": back from the style list the keys pass 隐藏 and 取消 first.
     keys(win, "alt+s");
     const std::string shortStyle = window("风格");
     ASSERT_FALSE(shortStyle.empty());
-    keys(shortStyle, repeat("shift+Tab", 4) + "space");
+    keys(shortStyle, repeat("shift+Tab", 3) + "space");
     const std::string pro = window("专业风格");
     ASSERT_FALSE(pro.empty()) << "专业... did not open 专业风格";
     desktop.shot("annotation_professional_style");
@@ -265,7 +264,8 @@ TEST_F(AnnotationEditorGui, HotspotEffectZoomAndChapterMadeInTheDialogsAreKeptAn
     keys(duration, "ctrl+a 1 Return");
     ASSERT_TRUE(gone("渐近周期"));
     desktop.shot("annotation_professional_filled");
-    // Off the "更多.." button, Return takes 确定; in 风格 the keys are back on "专业...".
+    // Off the "更多.." button, Return takes 确定; in 风格 the keys are back on "专业...", one step
+    // after "确定".
     keys(pro, "shift+Tab Return");
     ASSERT_TRUE(gone("专业风格"));
     keys(shortStyle, "shift+Tab Return");
