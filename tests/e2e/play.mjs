@@ -9,8 +9,8 @@
 //   { "screenshot": path }                           PNG of the stage
 //   { "move": [x, y] } / { "click": [x, y] }         the mouse at stage pixels
 //   { "key": "a" }                                   a key press (down and up)
-// Result: { "pixels": {name: [[r, g, b, a], ...]}, "fscommands": [[command, args], ...],
-//           "errors": [text, ...] }
+// Result: { "pixels": {name: [[r, g, b, a], ...]}, "times": {name: ms since the steps began},
+//           "fscommands": [[command, args], ...], "errors": [text, ...] }
 import { readFileSync, mkdtempSync, rmSync, createReadStream, statSync } from "node:fs";
 import { createServer } from "node:http";
 import { tmpdir } from "node:os";
@@ -80,7 +80,7 @@ const server = createServer(serve);
 await new Promise((ok) => server.listen(0, "127.0.0.1", ok));
 const port = server.address().port;
 const profile = mkdtempSync(join(tmpdir(), "tavlo-e2e-"));
-const result = { pixels: {}, fscommands: [], errors: [] };
+const result = { pixels: {}, times: {}, fscommands: [], errors: [] };
 let context;
 try {
   context = await chromium.launchPersistentContext(profile, {
@@ -120,12 +120,16 @@ try {
     }, { data: png.toString("base64"), points });
   };
 
+  const begun = Date.now();
   for (const step of job.steps) {
     if (step.wait !== undefined) await tab.waitForTimeout(step.wait);
     else if (step.waitFor !== undefined)
       await tab.waitForFunction((c) => window.fscommands.some(([command]) => command === c), step.waitFor,
         { timeout: step.timeout || 10000 });
-    else if (step.pixels !== undefined) result.pixels[step.pixels] = await stagePixels(step.points);
+    else if (step.pixels !== undefined) {
+      result.times[step.pixels] = Date.now() - begun;
+      result.pixels[step.pixels] = await stagePixels(step.points);
+    }
     else if (step.screenshot !== undefined)
       await tab.screenshot({ path: step.screenshot, clip: { x: 0, y: 0, width: job.width, height: job.height } });
     else if (step.move !== undefined) await tab.mouse.move(step.move[0], step.move[1]);

@@ -170,23 +170,24 @@ TEST_F(EditWindowGui, CtrlDsMoviePlaysWithoutTheDeletedFramesAndHoldsTheTimedOne
     ASSERT_TRUE(waitFor([&] { return shown("Viewing your demo..."); }, 30000)) << "no movie";
     EXPECT_TRUE(session.end());
 
-    // Square 6 first shows on frame 7, square 7 on frame 8 (0.5 s each otherwise).
-    const auto square = [](int k) {
+    // Square k first shows on frame k + 1: squares 1..5 on the deleted frames 2..6, square 6 on
+    // frame 7, square 7 on frame 8. The stage is sampled every few tenths of a second; the checks
+    // go by what was seen in order, not by when, so a slow player cannot fail them.
+    // Each point lies where no later square of frames up to 8 covers it.
+    const auto corner = [](int k, bool topLeft) {
         const project::PixelRect r = test::recordedRect(k);
-        return nlohmann::json::array({r.right - 2, r.bottom - 2});
+        return topLeft ? nlohmann::json::array({r.left + 1, r.top + 1}) : nlohmann::json::array({r.right - 2, r.bottom - 2});
     };
-    const nlohmann::json points = nlohmann::json::array({square(6), square(7)});
-    const std::string shots = std::string(TAVLO_ARTIFACTS) + "/ctrl_d_movie";
-    const nlohmann::json job = {
-        {"swf", movie},
-        {"width", test::kPictureWidth},
-        {"height", test::kPictureHeight},
-        {"steps", nlohmann::json::array({{{"wait", 1700}},
-                                         {{"pixels", "early"}, {"points", points}},
-                                         {{"screenshot", shots + "_early.png"}},
-                                         {{"wait", 2500}},
-                                         {{"pixels", "held"}, {"points", points}},
-                                         {{"screenshot", shots + "_held.png"}}})}};
+    const nlohmann::json points = nlohmann::json::array({corner(1, true), corner(6, false), corner(7, false)});
+    nlohmann::json steps = nlohmann::json::array();
+    constexpr int kSamples = 40;
+    for (int i = 0; i < kSamples; ++i) {
+        steps.push_back({{"wait", 150}});
+        steps.push_back({{"pixels", "s" + std::to_string(i)}, {"points", points}});
+    }
+    steps.push_back({{"screenshot", std::string(TAVLO_ARTIFACTS) + "/ctrl_d_movie_end.png"}});
+    const nlohmann::json job = {{"swf", movie}, {"width", test::kPictureWidth}, {"height", test::kPictureHeight},
+                                {"steps", steps}};
     const std::string jobPath = home.path("job.json"), out = home.path("played.json");
     std::ofstream(jobPath) << job.dump();
     std::string player = __FILE__;
@@ -194,22 +195,28 @@ TEST_F(EditWindowGui, CtrlDsMoviePlaysWithoutTheDeletedFramesAndHoldsTheTimedOne
     ASSERT_EQ(display.run("node '" + player + "' '" + jobPath + "' >'" + out + "'"), 0);
     const nlohmann::json result = nlohmann::json::parse(readWholeFile(out).value_or("{}"));
     ASSERT_TRUE(result["errors"].empty()) << result.dump();
-    const auto colourAt = [&](const char* when, int k) {
-        const nlohmann::json& p = result["pixels"][when][k];
-        return (p[0].get<int>() << 16) | (p[1].get<int>() << 8) | p[2].get<int>();
-    };
-    const auto near = [](int a, std::uint32_t b) {
-        for (int shift : {0, 8, 16})
-            if (std::abs(((a >> shift) & 255) - int((b >> shift) & 255)) > 8) return false;
+    const auto shows = [&](int sample, int point, int k) {
+        const nlohmann::json& p = result["pixels"]["s" + std::to_string(sample)][point];
+        const std::uint32_t want = test::recordedColour(k);
+        for (int c = 0; c < 3; ++c)
+            if (std::abs(p[c].get<int>() - int((want >> (16 - 8 * c)) & 255)) > 8) return false;
         return true;
     };
-    // 1.7 s in: the recording's own times would still be at frame 5; the deleted frames are gone, so
-    // frame 7 shows.
-    EXPECT_TRUE(near(colourAt("early", 0), test::recordedColour(6))) << result.dump();
-    EXPECT_FALSE(near(colourAt("early", 1), test::recordedColour(7))) << result.dump();
-    // 4.2 s in: frame 7 still holds, frame 8 has not come.
-    EXPECT_TRUE(near(colourAt("held", 0), test::recordedColour(6))) << result.dump();
-    EXPECT_FALSE(near(colourAt("held", 1), test::recordedColour(7))) << result.dump();
+    const auto timeOf = [&](int sample) { return result["times"]["s" + std::to_string(sample)].get<int>(); };
+    int seventh = -1;
+    for (int i = 0; i < kSamples && seventh < 0; ++i) {
+        // The deleted frames never show: square 1 comes with square 6, on frame 7.
+        EXPECT_FALSE(shows(i, 0, 1) && !shows(i, 1, 6)) << "a deleted frame played at sample " << i << result.dump();
+        if (shows(i, 1, 6)) seventh = i;
+    }
+    ASSERT_GE(seventh, 0) << "frame 7 never played: " << result.dump();
+    // Frame 7 holds: 4 s after it came, frame 8 has still not come (it would after 0.5 s).
+    bool heldLong = false;
+    for (int i = seventh; i < kSamples && timeOf(i) <= timeOf(seventh) + 4000; ++i) {
+        EXPECT_FALSE(shows(i, 2, 7)) << "frame 8 came " << timeOf(i) - timeOf(seventh) << " ms after frame 7";
+        heldLong = heldLong || timeOf(i) >= timeOf(seventh) + 2500;
+    }
+    EXPECT_TRUE(heldLong) << "too few samples after frame 7: " << result.dump();
 }
 
 // "编辑以..." as a user takes it: the desktop offers its programs for BMP pictures, the user picks
