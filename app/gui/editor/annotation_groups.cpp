@@ -73,6 +73,11 @@ QPushButton* colourButton(AnnotationContext& c, QWidget* parent) {
     return button;
 }
 
+void keepTyped(QLineEdit& field, const QString& typed) {
+    field.setText(typed);
+    field.selectAll();
+}
+
 // A refused link shows why, titled as the policy says.
 void sayRefusal(AnnotationContext& c, const std::string& refusal) {
     c.prompts.message(refusal, editor::kRefusedLinkTitle, Icon::Warning);
@@ -189,8 +194,15 @@ void HotspotGroup::storeLink() {
     if (loading_) return;
     const editor::LinkResult r = editor::setHotspotLink(c_.frame, link_->isChecked(), url_->text().toStdString(),
                                                         target_->currentText().toStdString());
-    if (r.refused()) sayRefusal(c_, r.refusal);
-    else if (r.undo.changed && c_.changed) c_.changed();
+    if (r.refused()) {
+        // The frame keeps its address; the refused one stays in the field for the user to mend.
+        const QString typed = url_->text();
+        sayRefusal(c_, r.refusal);
+        load();
+        keepTyped(*url_, typed);
+        return;
+    }
+    if (r.undo.changed && c_.changed) c_.changed();
     load();
 }
 
@@ -301,8 +313,15 @@ void FrameEffectGroup::storeLink() {
     if (loading_) return;
     const editor::LinkResult r = editor::setFrameLink(c_.frame, link_->isChecked(), url_->text().toStdString(),
                                                       target_->currentText().toStdString());
-    if (r.refused()) sayRefusal(c_, r.refusal);
-    else if (r.undo.changed && c_.changed) c_.changed();
+    if (r.refused()) {
+        // The frame keeps its address; the refused one stays in the field for the user to mend.
+        const QString typed = url_->text();
+        sayRefusal(c_, r.refusal);
+        load();
+        keepTyped(*url_, typed);
+        return;
+    }
+    if (r.undo.changed && c_.changed) c_.changed();
     load();
 }
 

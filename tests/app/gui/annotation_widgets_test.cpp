@@ -160,6 +160,7 @@ TEST_F(EditorWidgets, TheProfessionalStyleGroupsEditHotspotAndEffectAndCancelRes
     ASSERT_FALSE(prompts.script.messages().empty());
     EXPECT_NE(prompts.script.messages().back().find("is refused"), std::string::npos);
     EXPECT_FALSE(f.data.hotspotUrl.has_value() && *f.data.hotspotUrl == "javascript:alert(1)");
+    EXPECT_EQ(group->url()->text(), "javascript:alert(1)") << "what was typed stays to be mended";
     group->url()->setText("https://example.org/");
     emit group->url()->editingFinished();
     ASSERT_TRUE(f.data.hotspotUrl.has_value());

@@ -242,7 +242,7 @@ TEST_F(AnnotationEditorGui, HotspotEffectZoomAndChapterMadeInTheDialogsAreKeptAn
     // Backwards from the style list: 取消, 确定, the seven enabled fields of the frame effect group,
     // then the hotspot group's from "显示直到帧" up to "转到帧". Go-to frame 5.
     keys(pro, repeat("shift+Tab", 16) + "space Tab ctrl+a 5");
-    // A script link is refused when the field is left, and the field is emptied.
+    // A script link is refused when the field is left; it stays there, to be typed over.
     keys(pro, "Tab Tab Tab Tab");
     type("javascript:alert(1)");
     keys(pro, "Tab");
