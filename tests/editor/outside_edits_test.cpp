@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 #include <deque>
@@ -46,7 +47,8 @@ PixelBuffer picture(std::uint32_t seed) {
 }
 
 std::string bmp(const PixelBuffer& p) {
-    const std::string file = testing::TempDir() + "outside_edit_bmp_scratch.bmp";
+    // A name of this process's own: the tests run side by side, each in a process of its own.
+    const std::string file = testing::TempDir() + "outside_edit_bmp_scratch_" + std::to_string(getpid()) + ".bmp";
     EXPECT_TRUE(editor::writeBmp24(file, p));
     std::ifstream in(file, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
