@@ -32,10 +32,6 @@ int runWindows(const std::vector<std::string>& args, const CommandLine& commandL
     Application app(Paths(Environment::fromProcess()), prompts);
     installCrashHandler({app.paths().userFolder(), app.paths().userFolder(), app.paths().installLocation()});
     app.loadSettings();
-    if (commandLine.recover) {
-        prompts.message("Recovering interrupted recordings is not part of this build yet.", "Tavlo",
-                        Icon::Information);
-    }
     return runRecorderGui(app, commandLine, prompts);
 }
 

@@ -42,6 +42,9 @@ namespace tavlo::gui {
 
 namespace {
 
+// The first line of the failed-load question; the recovery it offers comes with recovery itself.
+constexpr const char* kCannotOpenProject = "Unable to open Tavlo project file.    ";
+
 QString q(const std::string& s) {
     return QString::fromStdString(s);
 }
@@ -172,9 +175,7 @@ void RecorderWindow::buildControls() {
     more->setProperty("helpPage", "help_cap_more_options.htm");
     layout->addWidget(more, 2, 1);
     auto* combine = new QPushButton(QString::fromUtf8("合并"), this);
-    connect(combine, &QPushButton::clicked, this, [this] {
-        prompts_.message("Combining projects is not part of this build yet.", "Tavlo", Icon::Information);
-    });
+    combine->setEnabled(false); // combining projects comes with the studio
     combine->setProperty("helpPage", "help_combine.htm");
     auto* exit = new QPushButton(QString::fromUtf8("退出(&E)"), this);
     exit->setProperty("helpPage", "help_exit.htm");
@@ -545,16 +546,11 @@ void RecorderWindow::chooseAndOpen() {
 }
 
 bool RecorderWindow::openProject(const std::string& path) {
-    switch (RecorderModel::openKind(path, commandLine_.recover)) {
-    case RecorderModel::OpenKind::Recover:
-        prompts_.message("Recovering interrupted recordings is not part of this build yet.", "Tavlo",
-                         Icon::Information);
+    // Until recordings can be recovered and videos imported, only projects (and kept capture
+    // files) open; recovery mode opens what it is given as a project.
+    if (RecorderModel::openKind(path, false) != RecorderModel::OpenKind::Load) {
+        prompts_.message(kCannotOpenProject, "文件错误", Icon::Error);
         return false;
-    case RecorderModel::OpenKind::ImportVideo:
-        prompts_.message("Importing videos is not part of this build yet.", "Tavlo", Icon::Information);
-        return false;
-    case RecorderModel::OpenKind::Load:
-        break;
     }
     if (access(path.c_str(), F_OK) == 0 && access(path.c_str(), W_OK) != 0) {
         prompts_.message("Tavlo 项目文件只读权限.    \n项目不能打开编辑.    ", "文件错误", Icon::Error);
@@ -563,11 +559,7 @@ bool RecorderWindow::openProject(const std::string& path) {
     project::LoadReport report;
     if (!opened_.open(prompts_, path, projectLoadOptions(app_.paths(), false), &report)) {
         if (report.problem == project::kDeclinedInUse) return false; // the user chose not to open it
-        if (prompts_.question(
-                "Unable to open Tavlo project file.    \nWould you like to try recovering this file?    ",
-                "Tavlo", Buttons::YesNo, Icon::Question, Answer::No) == Answer::Yes)
-            prompts_.message("Recovering project files is not part of this build yet.", "Tavlo",
-                             Icon::Information);
+        prompts_.message(kCannotOpenProject, "Tavlo", Icon::Error);
         return false;
     }
     model_->opened(path);
