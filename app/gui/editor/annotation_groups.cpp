@@ -73,14 +73,26 @@ QPushButton* colourButton(AnnotationContext& c, QWidget* parent) {
     return button;
 }
 
-void keepTyped(QLineEdit& field, const QString& typed) {
-    field.setText(typed);
-    field.selectAll();
-}
-
 // A refused link shows why, titled as the policy says.
 void sayRefusal(AnnotationContext& c, const std::string& refusal) {
     c.prompts.message(refusal, editor::kRefusedLinkTitle, Icon::Warning);
+}
+
+// The link of a hotspot or a frame from its switch, address and target, through `set`. A refused
+// one is said; the frame keeps its address and the refused one stays in the field for the user to
+// mend. `reload` shows the frame again.
+using LinkSetter = editor::LinkResult (*)(project::FrameNode&, bool, std::string_view, std::string_view);
+void storeLinkFields(AnnotationContext& c, QCheckBox& on, QLineEdit& url, QComboBox& target, LinkSetter set,
+                     const std::function<void()>& reload) {
+    const QString typed = url.text();
+    const editor::LinkResult r = set(c.frame, on.isChecked(), typed.toStdString(), target.currentText().toStdString());
+    if (r.refused()) sayRefusal(c, r.refusal);
+    else if (r.undo.changed && c.changed) c.changed();
+    reload();
+    if (r.refused()) {
+        url.setText(typed);
+        url.selectAll();
+    }
 }
 
 } // namespace
@@ -191,19 +203,7 @@ HotspotGroup::HotspotGroup(AnnotationContext& c) : QGroupBox(q("热点风格")),
 }
 
 void HotspotGroup::storeLink() {
-    if (loading_) return;
-    const editor::LinkResult r = editor::setHotspotLink(c_.frame, link_->isChecked(), url_->text().toStdString(),
-                                                        target_->currentText().toStdString());
-    if (r.refused()) {
-        // The frame keeps its address; the refused one stays in the field for the user to mend.
-        const QString typed = url_->text();
-        sayRefusal(c_, r.refusal);
-        load();
-        keepTyped(*url_, typed);
-        return;
-    }
-    if (r.undo.changed && c_.changed) c_.changed();
-    load();
+    if (!loading_) storeLinkFields(c_, *link_, *url_, *target_, editor::setHotspotLink, [this] { load(); });
 }
 
 void HotspotGroup::load() {
@@ -310,19 +310,7 @@ FrameEffectGroup::FrameEffectGroup(AnnotationContext& c) : QGroupBox(q("帧效�
 }
 
 void FrameEffectGroup::storeLink() {
-    if (loading_) return;
-    const editor::LinkResult r = editor::setFrameLink(c_.frame, link_->isChecked(), url_->text().toStdString(),
-                                                      target_->currentText().toStdString());
-    if (r.refused()) {
-        // The frame keeps its address; the refused one stays in the field for the user to mend.
-        const QString typed = url_->text();
-        sayRefusal(c_, r.refusal);
-        load();
-        keepTyped(*url_, typed);
-        return;
-    }
-    if (r.undo.changed && c_.changed) c_.changed();
-    load();
+    if (!loading_) storeLinkFields(c_, *link_, *url_, *target_, editor::setFrameLink, [this] { load(); });
 }
 
 void FrameEffectGroup::load() {

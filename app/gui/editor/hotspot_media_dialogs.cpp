@@ -85,6 +85,31 @@ QWidget* browseRow(QLineEdit* edit, QPushButton* browse) {
     return row;
 }
 
+// The controls both media dialogs have: transparency, "放置热点移过文本", "显示鼠标". Each change
+// shows at once; none while the dialog fills them (`loading`).
+void connectSharedControls(QDialog* dialog, AnnotationContext& c, QSlider& transparency, QLabel& percent,
+                           QCheckBox& above, QCheckBox& pointer, const bool& loading) {
+    auto changed = [&c] {
+        if (c.changed) c.changed();
+    };
+    QObject::connect(&transparency, &QSlider::valueChanged, dialog, [&c, &percent, &loading, changed](int v) {
+        percent.setText(percentText(v));
+        if (loading) return;
+        c.frame.frame.hotspotMediaTransparency = std::int16_t(v);
+        changed();
+    });
+    QObject::connect(&above, &QCheckBox::toggled, dialog, [&c, &loading, changed](bool on) {
+        if (loading) return;
+        c.frame.frame.hotspotOverText = on ? 1 : 0;
+        changed();
+    });
+    QObject::connect(&pointer, &QCheckBox::toggled, dialog, [&c, &loading, changed](bool on) {
+        if (loading) return;
+        c.frame.frame.pointerVisible = on ? 1 : 0;
+        changed();
+    });
+}
+
 // "确定", "取消" and "默认" (returned) under the dialog's controls.
 QPushButton* addButtons(QDialog& dialog, QVBoxLayout* layout) {
     auto* buttons = okCancelButtons(&dialog);
@@ -187,22 +212,7 @@ ImageHotspotDialog::ImageHotspotDialog(AnnotationContext& c, QWidget* parent)
             [this, fade](double v) { fade(c_.frame.frame.hotspotFadeIn, v); });
     connect(fadeOut_, &QDoubleSpinBox::valueChanged, this,
             [this, fade](double v) { fade(c_.frame.frame.hotspotFadeOut, v); });
-    connect(transparency_, &QSlider::valueChanged, this, [this](int v) {
-        percent_->setText(percentText(v));
-        if (loading_) return;
-        c_.frame.frame.hotspotMediaTransparency = std::int16_t(v);
-        changed();
-    });
-    connect(above_, &QCheckBox::toggled, this, [this](bool on) {
-        if (loading_) return;
-        c_.frame.frame.hotspotOverText = on ? 1 : 0;
-        changed();
-    });
-    connect(pointer_, &QCheckBox::toggled, this, [this](bool on) {
-        if (loading_) return;
-        c_.frame.frame.pointerVisible = on ? 1 : 0;
-        changed();
-    });
+    connectSharedControls(this, c_, *transparency_, *percent_, *above_, *pointer_, loading_);
     connect(defaults_, &QPushButton::clicked, this, [this] { restoreDefaults(); });
     load();
 }
@@ -384,22 +394,7 @@ MovieHotspotDialog::MovieHotspotDialog(AnnotationContext& c, QWidget* parent)
     });
     connect(horizontal_, &QLineEdit::editingFinished, this, [this] { storeScale(0); });
     connect(vertical_, &QLineEdit::editingFinished, this, [this] { storeScale(1); });
-    connect(transparency_, &QSlider::valueChanged, this, [this](int v) {
-        percent_->setText(percentText(v));
-        if (loading_) return;
-        c_.frame.frame.hotspotMediaTransparency = std::int16_t(v);
-        changed();
-    });
-    connect(above_, &QCheckBox::toggled, this, [this](bool on) {
-        if (loading_) return;
-        c_.frame.frame.hotspotOverText = on ? 1 : 0;
-        changed();
-    });
-    connect(pointer_, &QCheckBox::toggled, this, [this](bool on) {
-        if (loading_) return;
-        c_.frame.frame.pointerVisible = on ? 1 : 0;
-        changed();
-    });
+    connectSharedControls(this, c_, *transparency_, *percent_, *above_, *pointer_, loading_);
     connect(defaults_, &QPushButton::clicked, this, [this] { restoreDefaults(); });
     load();
 }
