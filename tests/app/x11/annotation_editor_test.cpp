@@ -6,6 +6,7 @@
 // in-between colours and a click on the hotspot goes to its frame; Ctrl+S keeps everything, and the
 // program reopened shows and saves the same.
 #include "core/file_util.h"
+#include "tests/app/x11/canvas_pictures.h"
 #include "tests/app/x11/gui_session.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/xvfb.h"
@@ -29,8 +30,8 @@ using test::waitFor;
 
 constexpr int kW = 320, kH = 240; // the recorded area, shown at 100 % in the screen's corner
 
-using Rgb = std::array<int, 3>;
-using Box = std::array<int, 4>; // left, top, right, bottom
+using test::Box;
+using test::Rgb;
 
 class AnnotationEditorGui : public ::testing::Test {
 protected:
@@ -117,51 +118,18 @@ protected:
                     then);
     }
 
-    // The canvas as the screen shows it, as RGB bytes.
-    std::string grabCanvas() {
-        const std::string out = home.path("grab.rgb");
-        display.run("ffmpeg -loglevel error -y -f x11grab -draw_mouse 0 -video_size " + std::to_string(kW) + "x" +
-                    std::to_string(kH) + " -i " + display.display() + "+0,0 -frames:v 1 -f rawvideo -pix_fmt rgb24 " +
-                    out);
-        return readWholeFile(out).value_or("");
-    }
-    // Frame `number` as recorded, without anything the editor draws over it, as RGB bytes.
-    std::string bareFrame(int number) {
-        const std::string png = home.path("bare.png"), rgb = home.path("bare.rgb");
-        display.run(std::string(TAVLO_BINARY) + " frame " + scene + " " + std::to_string(number) + " -o " + png);
-        display.run("ffmpeg -loglevel error -y -i " + png + " -f rawvideo -pix_fmt rgb24 " + rgb);
-        return readWholeFile(rgb).value_or("");
-    }
-    static Box differing(const std::string& a, const std::string& b) {
-        Box r{kW, kH, -1, -1};
-        if (a.size() != b.size() || a.size() != std::size_t(kW) * kH * 3) return r;
-        for (int y = 0; y < kH; ++y)
-            for (int x = 0; x < kW; ++x)
-                if (pixel(a, x, y) != pixel(b, x, y)) {
-                    r[0] = std::min(r[0], x), r[1] = std::min(r[1], y);
-                    r[2] = std::max(r[2], x), r[3] = std::max(r[3], y);
-                }
-        return r;
-    }
     // Whether two canvas pictures agree everywhere but on the edges of `box`: the selection frame
     // outside them, the outline (up to its thickness) inside.
-    static bool sameOutside(const std::string& a, const std::string& b, const Box& box) {
-        if (a.size() != b.size() || a.size() != std::size_t(kW) * kH * 3) return false;
+    bool sameOutside(const std::string& a, const std::string& b, const Box& box) const {
+        if (!pictures.whole(a) || !pictures.whole(b)) return false;
         for (int y = 0; y < kH; ++y)
             for (int x = 0; x < kW; ++x) {
                 const bool nearX = x >= box[0] - 4 && x <= box[2] + 4, nearY = y >= box[1] - 4 && y <= box[3] + 4;
                 const bool onEdge = nearX && nearY && (x <= box[0] + 8 || x >= box[2] - 8 || y <= box[1] + 8 ||
                                                        y >= box[3] - 8);
-                if (!onEdge && pixel(a, x, y) != pixel(b, x, y)) return false;
+                if (!onEdge && pictures.pixel(a, x, y) != pictures.pixel(b, x, y)) return false;
             }
         return true;
-    }
-    static Rgb pixel(const std::string& rgb, int x, int y) {
-        const auto* p = reinterpret_cast<const unsigned char*>(rgb.data()) + (std::size_t(y) * kW + x) * 3;
-        return {p[0], p[1], p[2]};
-    }
-    static int distance(Rgb a, Rgb b) {
-        return std::max({std::abs(a[0] - b[0]), std::abs(a[1] - b[1]), std::abs(a[2] - b[2])});
     }
     static std::string text(Rgb c) {
         return std::to_string(c[0]) + "," + std::to_string(c[1]) + "," + std::to_string(c[2]);
@@ -174,6 +142,7 @@ protected:
     test::TempHome home;
     test::XvfbDisplay display{1024, 700};
     test::GuiDesktop desktop{display, home};
+    test::CanvasPictures pictures{display, home, kW, kH};
     std::string scene;
 };
 
@@ -208,7 +177,7 @@ TEST_F(AnnotationEditorGui, HotspotEffectZoomAndChapterMadeInTheDialogsAreKeptAn
 
     // The canvas shows it where the file has it: the outline and its selection frame.
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    const Box drawn = differing(bareFrame(2), grabCanvas());
+    const Box drawn = pictures.differing(pictures.bare(scene, 2), pictures.grab());
     ASSERT_GE(drawn[2], drawn[0]) << "no hotspot on the canvas";
     for (int i = 0; i < 4; ++i)
         EXPECT_LE(std::abs(drawn[std::size_t(i)] - placed[std::size_t(i)]), 4)
@@ -312,30 +281,30 @@ TEST_F(AnnotationEditorGui, HotspotEffectZoomAndChapterMadeInTheDialogsAreKeptAn
 
     // Preview from frame 2: the picture comes out of black over a second. The probe is the
     // brightest point of the picture away from the hotspot.
-    const std::string bare = bareFrame(2);
+    const std::string bare = pictures.bare(scene, 2);
     int px = 0, py = 0, best = -1;
     for (int y = 0; y < kH; y += 2)
         for (int x = 0; x < kW; x += 2) {
             if (x > sized[0] - 10 && x < sized[2] + 10 && y > sized[1] - 10 && y < sized[3] + 10) continue;
-            const Rgb c = pixel(bare, x, y);
+            const Rgb c = pictures.pixel(bare, x, y);
             if (c[0] + c[1] + c[2] > best) best = c[0] + c[1] + c[2], px = x, py = y;
         }
-    const Rgb atRest = pixel(bare, px, py), black{0, 0, 0};
-    ASSERT_GT(distance(atRest, black), 100) << "no bright probe in the picture";
+    const Rgb atRest = pictures.pixel(bare, px, py), black{0, 0, 0};
+    ASSERT_GT(test::CanvasPictures::distance(atRest, black), 100) << "no bright probe in the picture";
     keys(canvas, "alt+p");
     std::vector<Rgb> seen;
-    for (int i = 0; i < 20 && (seen.empty() || distance(seen.back(), atRest) > 12); ++i)
-        seen.push_back(pixel(grabCanvas(), px, py));
+    for (int i = 0; i < 20 && (seen.empty() || test::CanvasPictures::distance(seen.back(), atRest) > 12); ++i)
+        seen.push_back(pictures.pixel(pictures.grab(), px, py));
     desktop.shot("annotation_preview");
     bool between = false;
     std::string colours;
     for (const Rgb& c : seen) {
-        between = between || (distance(c, black) > 15 && distance(c, atRest) > 15);
+        between = between || (test::CanvasPictures::distance(c, black) > 15 && test::CanvasPictures::distance(c, atRest) > 15);
         colours += " " + text(c);
     }
     EXPECT_TRUE(between) << "no in-between colour at " << px << "," << py << ": at rest " << text(atRest)
                          << ", seen" << colours;
-    EXPECT_LE(distance(seen.back(), atRest), 12) << "the fade did not end on the picture: seen" << colours;
+    EXPECT_LE(test::CanvasPictures::distance(seen.back(), atRest), 12) << "the fade did not end on the picture: seen" << colours;
     EXPECT_TRUE(shown(canvasTitle(2))) << "the stop frame did not hold the preview";
 
     // A click on the hotspot goes to its frame 5.
@@ -351,7 +320,7 @@ TEST_F(AnnotationEditorGui, HotspotEffectZoomAndChapterMadeInTheDialogsAreKeptAn
     const json before = saveUntil(win, [&](const json& s) { return partOf(s, 2, "chapter").is_object(); });
     EXPECT_EQ(partOf(before, 2, "chapter"), json({{"title", "Intro"}, {"maximiseList", false}}));
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    const std::string shownBefore = grabCanvas();
+    const std::string shownBefore = pictures.grab();
     ASSERT_TRUE(session.end()) << "the program did not end in order";
 
     test::GuiSession again(scene);
@@ -364,9 +333,9 @@ TEST_F(AnnotationEditorGui, HotspotEffectZoomAndChapterMadeInTheDialogsAreKeptAn
     ASSERT_TRUE(showsFrame(2));
     std::this_thread::sleep_for(std::chrono::milliseconds(600));
     desktop.shot("annotation_reopened");
-    const std::string shownAgain = grabCanvas();
-    EXPECT_EQ(differing(bare, shownAgain), differing(bare, shownBefore)) << "the hotspot moved";
-    const Box changed = differing(shownAgain, shownBefore);
+    const std::string shownAgain = pictures.grab();
+    EXPECT_EQ(pictures.differing(bare, shownAgain), pictures.differing(bare, shownBefore)) << "the hotspot moved";
+    const Box changed = pictures.differing(shownAgain, shownBefore);
     EXPECT_TRUE(sameOutside(shownAgain, shownBefore, sized))
         << "the reopened canvas differs in " << changed[0] << "," << changed[1] << "-" << changed[2] << "," << changed[3];
     EXPECT_EQ(exported(), before);

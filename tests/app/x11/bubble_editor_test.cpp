@@ -3,6 +3,7 @@
 // dragged out of the bubble, the style applied to all; a fade entrance plays in preview; Alt+L
 // switches the language; Ctrl+S keeps everything and the canvas shows the same bubble reopened.
 #include "core/file_util.h"
+#include "tests/app/x11/canvas_pictures.h"
 #include "tests/app/x11/gui_session.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/xvfb.h"
@@ -57,44 +58,10 @@ protected:
     std::string window(const std::string& title) { return desktop.newWindow(title); }
     bool shown(const std::string& title) { return desktop.shown(title); }
     void keys(const std::string& win, const std::string& k) { desktop.keys(win, k); }
-    // The canvas as the screen shows it (it sits in the corner at 100 %), as RGB bytes.
-    std::string grabCanvas() {
-        const std::string out = home.path("grab.rgb");
-        display.run("ffmpeg -loglevel error -y -f x11grab -draw_mouse 0 -video_size " + std::to_string(kW) + "x" +
-                    std::to_string(kH) + " -i " + display.display() + "+0,0 -frames:v 1 -f rawvideo -pix_fmt rgb24 " +
-                    out);
-        return readWholeFile(out).value_or("");
-    }
-    // Frame `number` as the movie shows it, without the bubble, as RGB bytes.
-    std::string bareFrame(int number) {
-        const std::string png = home.path("bare.png"), rgb = home.path("bare.rgb");
-        display.run(std::string(TAVLO_BINARY) + " frame " + scene + " " + std::to_string(number) + " -o " + png);
-        display.run("ffmpeg -loglevel error -y -i " + png + " -f rawvideo -pix_fmt rgb24 " + rgb);
-        return readWholeFile(rgb).value_or("");
-    }
-    // Where two pictures of the canvas differ: the bubble (left, top, right, bottom inclusive).
-    static std::array<int, 4> differing(const std::string& a, const std::string& b) {
-        std::array<int, 4> r{kW, kH, -1, -1};
-        if (a.size() != b.size()) return r;
-        for (int y = 0; y < kH; ++y)
-            for (int x = 0; x < kW; ++x)
-                if (pixel(a, x, y) != pixel(b, x, y)) {
-                    r[0] = std::min(r[0], x), r[1] = std::min(r[1], y);
-                    r[2] = std::max(r[2], x), r[3] = std::max(r[3], y);
-                }
-        return r;
-    }
-    static int distance(std::array<int, 3> a, std::array<int, 3> b) {
-        return std::max({std::abs(a[0] - b[0]), std::abs(a[1] - b[1]), std::abs(a[2] - b[2])});
-    }
-    static std::array<int, 3> pixel(const std::string& rgb, int x, int y) {
-        const auto* p = reinterpret_cast<const unsigned char*>(rgb.data()) + (std::size_t(y) * kW + x) * 3;
-        return {p[0], p[1], p[2]};
-    }
-
     test::TempHome home;
     test::XvfbDisplay display{1024, 700};
     test::GuiDesktop desktop{display, home};
+    test::CanvasPictures pictures{display, home, kW, kH};
     std::string scene;
 };
 
@@ -151,7 +118,7 @@ TEST_F(BubbleEditorGui, ABubbleMadeWithTheDialogsIsKeptAndPlays) {
     // The tail: pressed on the bubble's edge and dragged to the top-left corner of the picture.
     keys(win, "ctrl+s");
     ASSERT_TRUE(waitFor([&] { return !bubbleOf(exported(), 1).is_null(); }));
-    const auto [left, top, right, bottom] = differing(bareFrame(1), grabCanvas());
+    const auto [left, top, right, bottom] = pictures.differing(pictures.bare(scene, 1), pictures.grab());
     ASSERT_GT(right, left) << "the bubble is not on the canvas";
     (void)bottom;
     const std::string canvas = window("scene Tavlo 帧 # 1");
@@ -197,37 +164,37 @@ TEST_F(BubbleEditorGui, ABubbleMadeWithTheDialogsIsKeptAndPlays) {
     keys(canvas, "Right");
     ASSERT_TRUE(waitFor([&] { return shown("scene Tavlo 帧 # 2"); }));
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    const std::string bare2 = bareFrame(2), rest2 = grabCanvas();
+    const std::string bare2 = pictures.bare(scene, 2), rest2 = pictures.grab();
     desktop.shot("bubble_frame2");
-    const auto box = differing(bare2, rest2);
+    const auto box = pictures.differing(bare2, rest2);
     ASSERT_GT(box[2], box[0]) << "frame 2's bubble is not on the canvas";
     const int px = box[0] + 3, py = box[1] + 3; // inside the panel, away from the text
-    const std::array<int, 3> background = pixel(bare2, px, py), atRest = pixel(rest2, px, py);
-    ASSERT_GT(distance(background, atRest), 40)
+    const test::Rgb background = pictures.pixel(bare2, px, py), atRest = pictures.pixel(rest2, px, py);
+    ASSERT_GT(test::CanvasPictures::distance(background, atRest), 40)
         << "the panel does not show at the probe " << px << "," << py << " of " << box[0] << "," << box[1] << "-"
         << box[2] << "," << box[3];
     keys(canvas, "alt+p");
-    std::vector<std::array<int, 3>> seen;
+    std::vector<test::Rgb> seen;
     // Until the bubble stands at rest (the frame lasts 3 s, the fade 1 s).
-    for (int i = 0; i < 10 && (seen.empty() || distance(seen.back(), atRest) > 12); ++i)
-        seen.push_back(pixel(grabCanvas(), px, py));
+    for (int i = 0; i < 10 && (seen.empty() || test::CanvasPictures::distance(seen.back(), atRest) > 12); ++i)
+        seen.push_back(pictures.pixel(pictures.grab(), px, py));
     desktop.shot("bubble_preview");
     keys(canvas, "space");
     bool between = false;
-    for (const auto& c : seen) between = between || (distance(c, background) > 15 && distance(c, atRest) > 15);
+    for (const auto& c : seen) between = between || (test::CanvasPictures::distance(c, background) > 15 && test::CanvasPictures::distance(c, atRest) > 15);
     std::string colours;
     for (const auto& c : seen)
         colours += " " + std::to_string(c[0]) + "," + std::to_string(c[1]) + "," + std::to_string(c[2]);
     EXPECT_TRUE(between) << "no in-between colour: background " << background[0] << "," << background[1] << ","
                          << background[2] << ", at rest " << atRest[0] << "," << atRest[1] << "," << atRest[2]
                          << ", seen" << colours;
-    EXPECT_LE(distance(seen.back(), atRest), 12) << "the entrance did not end on the bubble's colour";
+    EXPECT_LE(test::CanvasPictures::distance(seen.back(), atRest), 12) << "the entrance did not end on the bubble's colour";
 
     // Reopened: the bubble is drawn as before.
     keys(canvas, "Home");
     ASSERT_TRUE(waitFor([&] { return shown("scene Tavlo 帧 # 1"); }));
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    const std::string before = grabCanvas();
+    const std::string before = pictures.grab();
     ASSERT_TRUE(session.end());
     test::GuiSession again(scene);
     const std::string reopened = window("scene - Tavlo");
@@ -236,7 +203,7 @@ TEST_F(BubbleEditorGui, ABubbleMadeWithTheDialogsIsKeptAndPlays) {
     ASSERT_TRUE(waitFor([&] { return shown("scene Tavlo 帧 # 1"); }));
     std::this_thread::sleep_for(std::chrono::milliseconds(600));
     desktop.shot("bubble_reopened");
-    EXPECT_TRUE(grabCanvas() == before) << "the reopened canvas differs";
+    EXPECT_TRUE(pictures.grab() == before) << "the reopened canvas differs";
     EXPECT_EQ(bubbleOf(exported(), 1), first);
 }
 
