@@ -349,18 +349,19 @@ void BM_EditorGoTo(benchmark::State& state, Walk walk) {
 // What an overlay on every frame adds to a step forward: none (Arg 0), a 50-line talk bubble with
 // tail and shadow (Arg 1; the bubble adds at most 1 ms), a pulsing rectangle hotspot with a zoom
 // area (Arg 2). Goal: within the editor's 16 ms.
-enum Overlay { kNoOverlay, kBubbleOverlay, kHotspotAndZoomOverlay };
+enum Overlay { kNoOverlay, kBubbleOverlay, kHotspotAndZoomOverlay, kShortBubbleOverlay };
 
 void giveOverlays(project::Project& p, Overlay overlay) {
     std::u16string text;
-    for (int i = 0; i < 50; ++i) text += u"A line of the bubble that explains this step\r\n";
+    const int lines = overlay == kShortBubbleOverlay ? 10 : 50;
+    for (int i = 0; i < lines; ++i) text += u"A line of the bubble that explains this step\r\n";
     for (project::FrameNode* f : p.frames()) {
         project::Frame& r = f->frame;
         f->data.bubbleText.reset();
         f->data.bubblePlainText.reset();
         r.hotspotOn = 0;
         r.frameEffect = 0;
-        if (overlay == kBubbleOverlay) {
+        if (overlay == kBubbleOverlay || overlay == kShortBubbleOverlay) {
             f->data.bubblePlainText = text;
             f->data.bubbleText = std::u16string{editor::kBubbleFromPlainText, 0};
             r.bubbleStyle = 0;
@@ -414,6 +415,7 @@ void BM_EditorStepWithOverlays(benchmark::State& state) {
     state.counters["median_ms"] = quantile(times, 0.5);
     state.counters["p95_ms"] = quantile(times, 0.95);
     state.SetLabel(overlay == kBubbleOverlay           ? "50-line bubble on every frame"
+                   : overlay == kShortBubbleOverlay    ? "10-line bubble on every frame"
                    : overlay == kHotspotAndZoomOverlay ? "hotspot and zoom on every frame"
                                                        : "no overlays");
     giveOverlays(e.opened.project(), kNoOverlay);
@@ -426,6 +428,7 @@ BENCHMARK(BM_EditorStepWithOverlays)
     ->Arg(kNoOverlay)
     ->Arg(kBubbleOverlay)
     ->Arg(kHotspotAndZoomOverlay)
+    ->Arg(kShortBubbleOverlay)
     ->Iterations(300)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -56,6 +56,35 @@ void fillAndOutline(QPainter& painter, const QPainterPath& path, const QColor& f
     painter.drawPath(path);
 }
 
+void fillPath(QPainter& painter, const QPainterPath& path, const QColor& colour) {
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    painter.drawPath(path);
+}
+
+// A 1-pixel outline on the path with the inside filled, as two anti-aliased fills: the path grown by
+// half a pixel in the line colour, then shrunk by half a pixel in the fill colour. Qt strokes a long
+// anti-aliased outline several times slower than it fills the same edges.
+void fillAndOutlineRounded(QPainter& painter, const QRectF& r, int d, bool quirk, const QColor& fill,
+                           const QColor& line) {
+    fillPath(painter, roundedBubblePath(r.adjusted(-0.5, -0.5, 0.5, 0.5), d > 0 ? d + 1 : 0, quirk), line);
+    fillPath(painter, roundedBubblePath(r.adjusted(0.5, 0.5, -0.5, -0.5), std::max(0, d - 1), quirk), fill);
+}
+
+// The tail filled without anti-aliasing, its two sides then drawn anti-aliased in `edge`: the same
+// look as an anti-aliased fill, which costs a long thin triangle ten times more.
+void fillTail(QPainter& painter, const BubbleTail& t, const QColor& fill, const QColor& edge) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fill);
+    painter.drawPolygon(triangleOf(t));
+    painter.restore();
+    painter.setPen(QPen(edge, 1));
+    const QPointF sides[3] = {QPointF(t.base1), QPointF(t.tip), QPointF(t.base2)};
+    painter.drawPolyline(sides, 3);
+}
+
 // Round and square bubbles. Outlines sit on pixel centres (half a pixel in), so a 1-pixel border
 // covers one pixel row.
 void drawRoundedBubble(QPainter& painter, const BubbleLayout& b, double opacity) {
@@ -64,22 +93,25 @@ void drawRoundedBubble(QPainter& painter, const BubbleLayout& b, double opacity)
     const QColor black(0, 0, 0, a);
     painter.save();
     painter.translate(0.5, 0.5);
-    const QPainterPath body = roundedBubblePath(rectF(b.shapeRect), b.cornerDiameter, b.cornerQuirk);
+    const QRectF body = rectF(b.shapeRect);
     if (!b.tail) {
-        fillAndOutline(painter, body, fill, black);
+        if (opacity >= 1.0) fillAndOutlineRounded(painter, body, b.cornerDiameter, b.cornerQuirk, fill, black);
+        else fillAndOutline(painter, roundedBubblePath(body, b.cornerDiameter, b.cornerQuirk), fill, black);
     } else if (opacity >= 1.0) {
         // The tail over the bubble, then the bubble's inside again over the tail's base.
-        fillAndOutline(painter, body, fill, black);
-        fillAndOutline(painter, triangleRegion(*b.tail), fill, black);
+        fillAndOutlineRounded(painter, body, b.cornerDiameter, b.cornerQuirk, fill, black);
+        fillTail(painter, *b.tail, fill, black);
         // Only the tail's reach changes: elsewhere the inside is painted the same again.
         const QRect inner = b.shapeRect.adjusted(1, 1, -1, -1);
         const int d = std::min({b.cornerDiameter, inner.width(), inner.height()});
         painter.setClipRect(triangleOf(*b.tail).boundingRect().adjusted(-2, -2, 2, 2));
-        fillAndOutline(painter, roundedBubblePath(rectF(inner), std::max(0, d), b.cornerQuirk && d == 20),
-                       fill, fill);
+        fillPath(painter, roundedBubblePath(rectF(inner).adjusted(-0.5, -0.5, 0.5, 0.5), std::max(0, d) + 1,
+                                            b.cornerQuirk && d == 20),
+                 fill);
     } else {
         // Fading: one outline round bubble and tail, so nothing is covered twice.
-        fillAndOutline(painter, body.united(triangleRegion(*b.tail)).simplified(), fill, black);
+        const QPainterPath path = roundedBubblePath(body, b.cornerDiameter, b.cornerQuirk);
+        fillAndOutline(painter, path.united(triangleRegion(*b.tail)).simplified(), fill, black);
     }
     painter.restore();
 }
@@ -100,15 +132,14 @@ QPainterPath panelWithTail(const QRect& panel, const BubbleTail& t) {
 
 void drawPanel(QPainter& painter, const BubbleLayout& b, double opacity, bool transparent) {
     const QColor fill = colourOfColorref(b.bubbleColour, alphaOf(transparent ? 160 : 255, opacity));
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(fill);
     if (!b.tail) {
         painter.fillRect(b.shapeRect, fill);
-    } else if (transparent) {
-        painter.drawPath(panelWithTail(b.shapeRect, *b.tail));
-    } else {
+    } else if (fill.alpha() == 255) {
         painter.fillRect(b.shapeRect, fill);
-        painter.drawPolygon(triangleOf(*b.tail));
+        fillTail(painter, *b.tail, fill, fill);
+    } else {
+        // See-through: one region, so no pixel is covered twice.
+        fillPath(painter, panelWithTail(b.shapeRect, *b.tail), fill);
     }
 }
 

@@ -89,7 +89,10 @@ QFont fontFromLogFont(const project::LogFont& lf, double scale) {
     font.setItalic(lf.italic != 0);
     font.setUnderline(false);
     font.setStrikeOut(false);
-    font.setStyleStrategy(QFont::PreferAntialias);
+    // No optional shaping (kerning, ligatures): scripts that need shaping still get it, and Latin
+    // text measures and draws several times faster.
+    font.setStyleStrategy(QFont::StyleStrategy(QFont::PreferAntialias | QFont::PreferNoShaping));
+    font.setKerning(false);
     // A damaged record must not ask for a font of millions of pixels.
     const double scaled = std::trunc(double(lf.height) * scale);
     const int height =
