@@ -9,17 +9,39 @@
 #include "platform/paths.h"
 #include "project/frame_store.h"
 #include "project/project_file.h"
+#include "render/hotspot_draw.h"
 
 #include <nlohmann/json.hpp>
 
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <vector>
 #include <unistd.h>
 
 namespace tavlo {
 
 namespace {
+
+// Each image hotspot picture's own size, which the size list takes tenths of, read as the canvas
+// reads it. A picture that cannot be read is only warned of: the canvas and the movie show nothing
+// for it, and a project whose picture has gone must still take its own export back.
+std::vector<std::string> readPictureSizes(editor::EditScript& script) {
+    std::vector<std::string> warnings;
+    for (editor::FrameEdit& e : script.frames) {
+        auto& hotspot = e.annotations.hotspot;
+        if (!hotspot || !*hotspot || !(*hotspot)->image) continue;
+        editor::HotspotImageEdit& image = *(*hotspot)->image;
+        if (!image.path || image.path->empty()) continue;
+        const QImage picture = render::hotspotImage(*image.path);
+        if (picture.isNull())
+            warnings.push_back(e.path + ".hotspot.image.path: the picture \"" + *image.path +
+                               "\" cannot be read (or is over 16384 pixels a side); its size stays unknown");
+        else
+            image.pictureSize = std::array<int, 2>{picture.width(), picture.height()};
+    }
+    return warnings;
+}
 
 const char* kEditsUsage =
     "Usage: tavlo edits export PROJECT.tavlo [-o FILE.json] [--by time|number]\n"
@@ -251,8 +273,9 @@ int runApply(const std::vector<std::string>& args) {
     std::string text, why;
     if (!readScript(scriptName, text, why)) return fail("apply", shown + ": " + why);
     editor::ScriptError error;
-    const std::optional<editor::EditScript> script = editor::readEditScript(text, error);
+    std::optional<editor::EditScript> script = editor::readEditScript(text, error);
     if (!script) return fail("apply", shown + ": " + error.text());
+    const std::vector<std::string> pictureWarnings = readPictureSizes(*script);
 
     BatchPrompts ui;
     project::Project p;
@@ -267,6 +290,8 @@ int runApply(const std::vector<std::string>& args) {
                                      readingSettings()))
             return fail("apply", shown + ": " + error.text());
     }
+    for (const std::string& w : pictureWarnings)
+        std::fprintf(stderr, "tavlo edits apply: %s: warning: %s\n", shown.c_str(), w.c_str());
     for (const editor::ScriptError& w : result.warnings)
         std::fprintf(stderr, "tavlo edits apply: %s: warning: %s\n", shown.c_str(), w.text().c_str());
 

@@ -4,6 +4,7 @@
 #include "editor/display_time.h"
 #include "editor/frame_action_commands.h"
 #include "editor/hotspot_commands.h"
+#include "editor/hotspot_image.h"
 #include "editor/zoom_commands.h"
 #include "editor/url_policy.h"
 #include "project/annotation_fields.h"
@@ -57,6 +58,12 @@ bool knownTarget(const std::string& t) {
 }
 
 // ---------------------------------------------------------------- areas
+
+// Left before right and top before bottom.
+Rect ordered(const Rect& r) {
+    return {std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
+            std::max(r.top, r.bottom)};
+}
 
 AreaRect areaOf(const std::int32_t (&r)[4]) {
     return {r[0], r[1], r[2], r[3]};
@@ -129,9 +136,10 @@ HotspotEdit hotspotOf(const FrameNode& f, const std::function<FrameRef(int)>& na
         HotspotImageEdit e;
         e.path = storedText(f.data.hotspotMedia);
         if (r.hotspotMediaMode >= 0 && r.hotspotMediaMode < 10) e.size = r.hotspotMediaMode;
-        if (r.hotspotMediaMode == 10 && r.hotspotMediaSize[0] > 0 && r.hotspotMediaSize[1] > 0) {
-            e.size = 10;
-            e.pixels = std::array<int, 2>{r.hotspotMediaSize[0], r.hotspotMediaSize[1]};
+        const Rect area = ordered(rectOf(r.hotspotRect));
+        if (r.hotspotMediaMode == kCustomImageSize && !area.empty()) {
+            e.size = kCustomImageSize;
+            e.pixels = std::array<int, 2>{area.width(), area.height()};
         }
         e.lockAspect = project::imageLocksAspect(r);
         if (r.hotspotFadeIn >= 0) e.fadeIn = r.hotspotFadeIn;
@@ -176,13 +184,32 @@ void setLink(std::uint8_t& on, std::optional<std::string>& url, std::optional<st
     if ((*given)->target) setText(target, *(*given)->target);
 }
 
-void setImage(Frame& r, FrameNode& f, const HotspotImageEdit& e) {
-    if (e.path) setText(f.data.hotspotMedia, *e.path);
+// As "图像热点设置" does it: a new picture's own size is kept; a step of the size list shows the
+// picture at that many tenths, the custom size at the pixels given (the rectangle keeps its top-left).
+// A size the hotspot already has changes nothing.
+void setImage(const Project& p, Frame& r, FrameNode& f, const HotspotImageEdit& e) {
+    bool newPicture = false;
+    if (e.path) {
+        const bool otherPath = storedText(f.data.hotspotMedia) != *e.path;
+        setText(f.data.hotspotMedia, *e.path);
+        // Another picture whose size nobody could read: its size is unknown.
+        const std::array<int, 2> size = e.pictureSize.value_or(otherPath ? std::array<int, 2>{0, 0}
+                                                                           : std::array<int, 2>{r.hotspotMediaSize[0],
+                                                                                                r.hotspotMediaSize[1]});
+        newPicture = r.hotspotMediaSize[0] != size[0] || r.hotspotMediaSize[1] != size[1];
+        r.hotspotMediaSize[0] = size[0];
+        r.hotspotMediaSize[1] = size[1];
+    }
     if (e.size) {
+        const bool newStep = *e.size != r.hotspotMediaMode;
         r.hotspotMediaMode = std::int16_t(*e.size);
-        if (e.pixels) {
-            r.hotspotMediaSize[0] = (*e.pixels)[0];
-            r.hotspotMediaSize[1] = (*e.pixels)[1];
+        const PixelSize picture{r.hotspotMediaSize[0], r.hotspotMediaSize[1]};
+        std::optional<PixelSize> shown;
+        if (*e.size < kImageSizeSteps && picture.valid() && (newStep || newPicture))
+            shown = imageSizeAt(*e.size, picture);
+        if (*e.size == kCustomImageSize && e.pixels) shown = PixelSize{(*e.pixels)[0], (*e.pixels)[1]};
+        if (shown) {
+            putRect(r.hotspotRect, resizedInMovie(ordered(rectOf(r.hotspotRect)), *shown, {p.frameWidth, p.frameHeight}));
         }
     }
     if (e.lockAspect && project::imageLocksAspect(r) != *e.lockAspect)
@@ -229,7 +256,7 @@ void putHotspot(Project& p, FrameNode& f, const Nullable<HotspotEdit>& given, co
         setFlag(r.hotspotShowUntil, h.showUntil->has_value());
         if (*h.showUntil) r.hotspotShowUntilFrame = frames.hotspotShowUntil;
     }
-    if (h.image) setImage(r, f, *h.image);
+    if (h.image) setImage(p, r, f, *h.image);
     if (h.movie) setMovie(r, f, *h.movie);
 }
 

@@ -57,7 +57,10 @@ struct AreaRect {
 struct HotspotImageEdit {
     std::optional<std::string> path;
     std::optional<int> size;                  // 0..9: 10%..100% of the image; 10: `pixels`
-    std::optional<std::array<int, 2>> pixels; // the custom size
+    std::optional<std::array<int, 2>> pixels; // the custom size: the hotspot rectangle's
+    // The picture's own width and height, which the list's steps take tenths of. Never in a script:
+    // the caller that can read pictures fills it in for a new `path`.
+    std::optional<std::array<int, 2>> pictureSize;
     std::optional<bool> lockAspect;
     std::optional<int> fadeIn, fadeOut; // hundredths
     std::optional<int> transparency;    // 0..100

@@ -8,6 +8,11 @@ namespace {
 
 std::uint32_t colour(int v) { return std::uint32_t(v) & 0xFFFFFF; }
 
+// A stored COLORREF (0x00BBGGRR) as the movie's 0x00RRGGBB.
+std::uint32_t rgbOf(std::uint32_t colorref) {
+    return (colorref & 0xFF) << 16 | (colorref & 0xFF00) | (colorref >> 16 & 0xFF);
+}
+
 } // namespace
 
 MovieOptions movieOptionsOf(const project::Project& project) {
@@ -33,6 +38,7 @@ MovieOptions movieOptionsOf(const project::Project& project) {
     o.compress = b.flashOutput != 0;
     o.frameRate = std::clamp(s.flashEffects1, 0, 120);
     o.buttonColour = s.controlBarColours[2] & 0xFFFFFF;
+    o.effectColour = rgbOf(project.defaults.effectColour);
     const int preset = b.mixed[4];
     if (preset == 1 || preset == 2) {
         o = withPreset(o, preset);
@@ -66,6 +72,7 @@ void storeMovieOptions(const MovieOptions& o, project::Project& project) {
     b.flashOutput = o.compress;
     s.flashEffects1 = o.frameRate;
     s.controlBarColours[2] = o.buttonColour & 0xFFFFFF;
+    project.defaults.effectColour = rgbOf(o.effectColour); // the swap is its own inverse
     // The presets are kept when the values are theirs; anything else is a custom choice.
     if (o.jpegQuality == 50 && o.maximumColours == 8192) {
         b.mixed[4] = 1;

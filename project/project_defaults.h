@@ -17,7 +17,9 @@ struct ProjectDefaults {
     std::uint32_t bubbleTextColour = rgb(0, 0, 0);
     std::uint32_t bubbleBackColour = rgb(255, 255, 194);
     std::uint32_t hotspotColour = rgb(0, 0, 0);
-    std::uint32_t furtherColour = rgb(255, 255, 255);
+    // The colour frame effects fade from and to and the sweeping highlight shows (the frame group
+    // of the professional style dialog); one for the whole project.
+    std::uint32_t effectColour = rgb(255, 255, 255);
     std::uint32_t bubbleShadowColour = rgb(0, 0, 0);
     int bubbleUnderline = 0;
     int bubbleShadow = 0;

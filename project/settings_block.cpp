@@ -64,7 +64,7 @@ void writeSettingsBlock(SectionWriter& w, const ProjectDefaults& d, const Settin
         putRect(w, d.hotspotRect);
         w.integer(s.soundRecordingOption1);
     }
-    w.integer(std::int32_t(d.furtherColour));
+    w.integer(std::int32_t(d.effectColour));
     if (project) {
         w.integer(s.capturedTrueColour);
         w.integer(s.soundRecordingOption2);
@@ -119,7 +119,7 @@ bool readSettingsBlock(SectionReader& r, int version, ProjectDefaults& dOut, Set
               r.integer(d.bubbleUnderline) && r.integer(d.bubbleShadow) && getInts(r, d.pointerFlags) &&
               r.integer(d.hotspotThickness);
     if (ok && project) ok = getRect(r, d.hotspotRect) && r.integer(s.soundRecordingOption1);
-    ok = ok && getColour(r, d.furtherColour);
+    ok = ok && getColour(r, d.effectColour);
     if (ok && project)
         ok = r.integer(s.capturedTrueColour) && r.integer(s.soundRecordingOption2) &&
              getNames(r, s.quickMarkNames);

@@ -93,7 +93,7 @@ TEST(EditScriptAnnotations, EveryKeyAppliesToTheRecordAndExportsBackEqual) {
     EXPECT_EQ(f.data.hotspotTarget, "_blank");
     EXPECT_EQ(f.data.hotspotMedia, "/tmp/指针.png");
     EXPECT_EQ(rec.hotspotMediaMode, 10);
-    EXPECT_EQ(rec.hotspotMediaSize[1], 22);
+    EXPECT_EQ(rec.hotspotRect[3] - rec.hotspotRect[1], 22) << "the custom size is the rectangle's";
     EXPECT_EQ(rec.hotspotFadeIn, 50);
     EXPECT_EQ(rec.hotspotMediaTransparency, 20);
     EXPECT_EQ(rec.actionGoTo, 1);
@@ -145,6 +145,47 @@ TEST(EditScriptAnnotations, EveryKeyAppliesToTheRecordAndExportsBackEqual) {
     EXPECT_TRUE(section(p) == edited);
     editor::undoEdits(p, r.undo);
     EXPECT_TRUE(section(p) == before);
+}
+
+// An image hotspot's size as "图像热点设置" sets it: the picture's own size (read by the caller) is
+// kept, a step of the list shows it at that many tenths, a custom size resizes the rectangle; the
+// top-left stays, and a size the hotspot already has changes nothing.
+TEST(EditScriptAnnotations, ImageSizesResizeTheHotspotFromItsTopLeft) {
+    project::Project p = recording();
+    auto apply = [&](const std::string& image, std::optional<std::array<int, 2>> picture) {
+        ScriptError e;
+        std::optional<EditScript> s = editor::readEditScript(
+            script(R"({"frame": 2, "hotspot": {"kind": "图像", "rect": [10, 8, 40, 30], "image": )" + image + "}}"), e);
+        EXPECT_TRUE(s) << e.text();
+        if (!s) return std::string("unread");
+        s->frames[0].annotations.hotspot->value().image->pictureSize = picture;
+        editor::ApplyResult r;
+        return editor::applyEditScript(p, *s, r, e) ? std::string() : e.text();
+    };
+    const project::Frame& rec = p.frameAt(2)->frame;
+    auto rect = [&] { return std::array<int, 4>{rec.hotspotRect[0], rec.hotspotRect[1], rec.hotspotRect[2], rec.hotspotRect[3]}; };
+
+    ASSERT_EQ(apply(R"({"path": "a.png", "size": "50%"})", std::array<int, 2>{41, 21}), "");
+    EXPECT_EQ(rec.hotspotMediaSize[0], 41);
+    EXPECT_EQ(rec.hotspotMediaSize[1], 21);
+    EXPECT_EQ(rec.hotspotMediaMode, 4);
+    EXPECT_EQ(rect(), (std::array<int, 4>{10, 8, 30, 18})) << "half the picture, rounded down";
+
+    ASSERT_EQ(apply(R"({"size": [25, 12]})", std::nullopt), "");
+    EXPECT_EQ(rec.hotspotMediaMode, 10);
+    EXPECT_EQ(rect(), (std::array<int, 4>{10, 8, 35, 20}));
+    EXPECT_EQ(rec.hotspotMediaSize[0], 41) << "the picture's own size stays";
+
+    ASSERT_EQ(apply(R"({"path": "b.png", "size": "100%"})", std::array<int, 2>{20, 10}), "");
+    EXPECT_EQ(rect(), (std::array<int, 4>{10, 8, 30, 18}));
+
+    // The rectangle given with the step wins only until the step's size is put on it: the same
+    // step and picture again leave a dragged rectangle alone.
+    ASSERT_EQ(apply(R"({"path": "b.png", "size": "100%"})", std::array<int, 2>{20, 10}), "");
+    EXPECT_EQ(rect(), (std::array<int, 4>{10, 8, 40, 30}));
+
+    ASSERT_EQ(apply(R"({"path": "gone.png"})", std::nullopt), "");
+    EXPECT_EQ(rec.hotspotMediaSize[0], 0) << "another picture nobody could read has no known size";
 }
 
 TEST(EditScriptAnnotations, NullTakesEachPartAway) {

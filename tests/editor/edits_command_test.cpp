@@ -497,6 +497,49 @@ TEST(EditsCommand, AnnotationsSurviveTheFileAndLandOnASecondRecording) {
     EXPECT_EQ(r.out, exported);
 }
 
+// A 24-bit BMP of w x h grey pixels, written by hand: a picture any reader takes.
+void writeBmp(const std::string& path, int w, int h) {
+    const int row = (w * 3 + 3) / 4 * 4;
+    std::string b(54 + std::size_t(row) * h, '\x80');
+    auto put = [&](std::size_t at, std::uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) b[at + i] = char(v >> (8 * i) & 0xFF);
+    };
+    b[0] = 'B';
+    b[1] = 'M';
+    put(2, std::uint32_t(b.size()), 4);
+    put(6, 0, 4);
+    put(10, 54, 4);
+    put(14, 40, 4);
+    put(18, std::uint32_t(w), 4);
+    put(22, std::uint32_t(h), 4);
+    put(26, 1, 2);
+    put(28, 24, 2);
+    for (std::size_t at = 30; at < 54; ++at) b[at] = 0;
+    writeFileReplacing(path, b);
+}
+
+// The command reads an image hotspot's picture for its own size, so "50%" shows half of it; a
+// picture it cannot read is named in a warning and the rest applies.
+TEST(EditsCommand, ImageHotspotsTakeThePicturesOwnSize) {
+    test::TempHome home;
+    const std::string path = savedProject(home, "p", kTimes);
+    writeBmp(home.path("pointer.bmp"), 40, 20);
+    writeFileReplacing(home.path("image.json"),
+                       R"({"tavloEdits": 1, "frames": [{"frame": 2, "hotspot": {"kind": "图像", "rect": [4, 4, 60, 40],
+                           "image": {"path": ")" + home.path("pointer.bmp") + R"(", "size": "50%"}}},
+                           {"frame": 3, "hotspot": {"kind": "图像", "image": {"path": "/nowhere/gone.png"}}}]})");
+    Result r = edits(home, "apply " + quoted(path) + " " + quoted(home.path("image.json")));
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.err.find("warning: frames[1].hotspot.image.path: the picture \"/nowhere/gone.png\" cannot be read"),
+              std::string::npos)
+        << r.err;
+    r = edits(home, "export " + quoted(path));
+    ASSERT_EQ(r.code, 0) << r.err;
+    const auto hotspot = nlohmann::json::parse(r.out)["frames"][0]["hotspot"];
+    EXPECT_EQ(hotspot["rect"], nlohmann::json::parse("[4, 4, 24, 14]")) << r.out;
+    EXPECT_EQ(hotspot["image"]["size"], "50%");
+}
+
 TEST(EditsCommand, BadAnnotationsFailNamingTheKeyAndSaveNothing) {
     test::TempHome home;
     const std::string path = savedProject(home, "p", kTimes);

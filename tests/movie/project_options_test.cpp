@@ -18,6 +18,14 @@ TEST(ProjectOptions, ANewProjectShowsThePointerInTrueColour) {
     EXPECT_EQ(o.frameRate, 0);
     EXPECT_FALSE(o.fadeInAtStart || o.zoomInAtStart || o.fadeOutAtEnd || o.zoomOutAtEnd);
     EXPECT_EQ(o.buttonColour, 0xC2FFFFu);
+    EXPECT_EQ(o.effectColour, 0xFFFFFFu);
+}
+
+// The frame effects' colour is kept as a COLORREF (0x00BBGGRR); the movie wants 0x00RRGGBB.
+TEST(ProjectOptions, TheEffectColourTurnsRedAndBlueAround) {
+    project::Project p;
+    p.defaults.effectColour = project::rgb(0x12, 0x34, 0x56);
+    EXPECT_EQ(movieOptionsOf(p).effectColour, 0x123456u);
 }
 
 TEST(ProjectOptions, PresetsAndCustomQuality) {
@@ -54,6 +62,7 @@ TEST(ProjectOptions, StoredOptionsReadBackTheSame) {
     o.maximumColours = 1024;
     o.jpegQuality = 70;
     o.buttonColour = 0x102030;
+    o.effectColour = 0x405060;
     project::Project p;
     storeMovieOptions(o, p);
     const MovieOptions back = movieOptionsOf(p);
@@ -75,6 +84,7 @@ TEST(ProjectOptions, StoredOptionsReadBackTheSame) {
     EXPECT_EQ(back.maximumColours, o.maximumColours);
     EXPECT_EQ(back.jpegQuality, o.jpegQuality);
     EXPECT_EQ(back.buttonColour, o.buttonColour);
+    EXPECT_EQ(back.effectColour, o.effectColour);
     // The second preset's values are kept as that preset.
     o.maximumColours = 0;
     o.jpegQuality = 90;

@@ -39,7 +39,7 @@ SettingsBlock filledBlock() {
 TEST(SettingsBlock, BothFormsRoundTrip) {
     ProjectDefaults d;
     d.bubbleTextColour = 0x123456;
-    d.furtherColour = 0xFFFFFF;
+    d.effectColour = 0xFFFFFF;
     d.hotspotThickness = 9;
     d.hotspotRect = {1, 2, 3, 4};
     d.pointerFlags = {1, 0, 1};
@@ -92,7 +92,7 @@ TEST(SettingsBlock, ItemsSitWhereTheFormatPutsThem) {
     d.pointerFlags = {1, 0, 1};
     d.hotspotThickness = 9;
     d.hotspotRect = {31, 32, 33, 34};
-    d.furtherColour = 41;
+    d.effectColour = 41;
     d.hotspotTransparency = 43;
     SettingsBlock s;
     s.soundRecordingOption1 = 35;

@@ -241,6 +241,7 @@ FrameEffectGroup::FrameEffectGroup(AnnotationContext& c) : QGroupBox(q("帧效�
     effects_ = new QComboBox;
     for (const char* name : project::kFrameEffectList) effects_->addItem(q(name));
     more_ = new QPushButton(q("更多.."));
+    colour_ = new QPushButton(q("颜色"));
     int row = 0;
     grid->addWidget(goTo_, row, 0);
     grid->addWidget(goToFrame_, row++, 1);
@@ -251,6 +252,7 @@ FrameEffectGroup::FrameEffectGroup(AnnotationContext& c) : QGroupBox(q("帧效�
     grid->addWidget(resync_, row++, 1);
     grid->addWidget(effects_, row, 0);
     grid->addWidget(more_, row++, 1);
+    grid->addWidget(colour_, row++, 1);
 
     auto apply = [this](editor::FrameEditUndo undo) {
         if (undo.changed && c_.changed) c_.changed();
@@ -277,6 +279,10 @@ FrameEffectGroup::FrameEffectGroup(AnnotationContext& c) : QGroupBox(q("帧效�
         const bool tip = choice.fadesTip;
         apply(std::move(choice.undo));
         if (tip && c_.tipOnce) c_.tipOnce("transitional_fades");
+    });
+    // One effect colour for the project: the movie's fades and sweeps all show it.
+    connect(colour_, &QPushButton::clicked, this, [this] {
+        if (pickColour(c_, c_.project.defaults.effectColour, this) && c_.changed) c_.changed();
     });
     connect(more_, &QPushButton::clicked, this, [this, apply] {
         switch (editor::moreDialogFor(c_.frame.frame.frameEffect)) {

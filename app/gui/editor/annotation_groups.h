@@ -84,6 +84,7 @@ public:
     explicit FrameEffectGroup(AnnotationContext& c);
     void load();
     QComboBox* effects() const { return effects_; }
+    QPushButton* colour() const { return colour_; }
 
 private:
     void storeLink();
@@ -97,6 +98,7 @@ private:
     QCheckBox* resync_ = nullptr;
     QComboBox* effects_ = nullptr;
     QPushButton* more_ = nullptr;
+    QPushButton* colour_ = nullptr;
     bool loading_ = false;
 };
 

@@ -26,7 +26,7 @@ BubbleStyleDialog::BubbleStyleDialog(project::Project& project, project::FrameNo
                                      QWidget* parent)
     : QDialog(parent), project_(project), frame_(frame), reading_(reading), customColours_(customColours),
       hooks_(std::move(hooks)), form_(form), opened_(editor::bubbleStateOf(frame)),
-      styleOpened_(project.defaults.bubbleStyle) {
+      styleOpened_(project.defaults.bubbleStyle), effectColourOpened_(project.defaults.effectColour) {
     setWindowTitle(QString::fromUtf8(form == Form::Short ? "风格" : "专业风格"));
     auto* layout = new QVBoxLayout(this);
     if (hooks_.prompts) {
@@ -268,6 +268,7 @@ bool BubbleStyleDialog::pickColour(std::uint32_t& colour) {
 void BubbleStyleDialog::restoreOpened() {
     editor::restoreBubbleState(frame_, opened_);
     project_.defaults.bubbleStyle = styleOpened_;
+    project_.defaults.effectColour = effectColourOpened_;
     if (hooks_.changed) hooks_.changed();
 }
 

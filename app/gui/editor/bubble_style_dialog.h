@@ -80,6 +80,7 @@ private:
     std::unique_ptr<AnnotationContext> annotations_; // the hotspot and frame groups' frame
     std::function<void()> reloadAnnotations_;
     int styleOpened_ = 0;        // the project's current style when the dialog opened
+    std::uint32_t effectColourOpened_ = 0; // the frame effects' colour when the dialog opened
     bool changed_ = false;
     bool loading_ = false;
 

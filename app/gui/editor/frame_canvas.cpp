@@ -9,6 +9,7 @@
 #include "editor/url_policy.h"
 #include "editor/zoom_commands.h"
 #include "project/annotation_fields.h"
+#include "render/bubble_draw.h"
 #include "render/bubble_layout.h"
 #include "render/frame_effects.h"
 #include "render/frame_picture.h"
@@ -200,8 +201,8 @@ void FrameCanvas::startEffect(int index) {
 void FrameCanvas::paintEffect(int index) {
     if (!previewing_ || effectStep_ <= 0 || index != effectFrame_) return;
     const int effect = session_.project().frames()[std::size_t(index)]->frame.frameEffect;
-    // The movie's effect colour, black until a frame can choose its own.
-    render::paintEffectStep(composed_, effect, effectStep_, effectSteps_, QColor(Qt::black),
+    render::paintEffectStep(composed_, effect, effectStep_, effectSteps_,
+                            render::colourOfColorref(session_.project().defaults.effectColour),
                             previousPicture_.isNull() ? nullptr : &previousPicture_);
 }
 

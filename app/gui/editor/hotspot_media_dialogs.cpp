@@ -132,29 +132,6 @@ bool hasMediaSettings(int kind) {
 
 // ---- the image size maths ------------------------------------------------------------------------
 
-QSize imageSizeAt(int index, QSize image) {
-    return {(index + 1) * image.width() / kImageSizeSteps, (index + 1) * image.height() / kImageSizeSteps};
-}
-
-int imageSizeEntry(QSize area, QSize image) {
-    if (!image.isValid() || image.isEmpty()) return kCustomImageSize;
-    for (int i = 0; i < kImageSizeSteps; ++i)
-        if (imageSizeAt(i, image) == area) return i;
-    return kCustomImageSize;
-}
-
-int lockedHeight(int width, QSize image) {
-    if (image.width() <= 0) return 0;
-    return int(std::lround(double(image.height()) / image.width() * width));
-}
-
-QRect placedInMovie(const QRect& area, QSize movie) {
-    // Edges as the record keeps them: right and bottom lie just past the area.
-    const int right = area.x() + area.width(), bottom = area.y() + area.height();
-    const bool outside = area.x() >= movie.width() || area.y() >= movie.height() || right <= 0 || bottom <= 0;
-    return outside ? QRect(QPoint(0, 0), area.size()) : area;
-}
-
 // ---- "图像热点设置" ----------------------------------------------------------------------------------
 
 ImageHotspotDialog::ImageHotspotDialog(AnnotationContext& c, QWidget* parent)
@@ -165,10 +142,10 @@ ImageHotspotDialog::ImageHotspotDialog(AnnotationContext& c, QWidget* parent)
     const project::FrameNode& f = c_.frame;
     if (f.data.hotspotMedia && !f.data.hotspotMedia->empty()) {
         const QImage image = render::hotspotImage(*f.data.hotspotMedia);
-        if (!image.isNull()) image_ = image.size();
+        if (!image.isNull()) image_ = {image.width(), image.height()};
     }
-    if (!image_.isValid() && f.frame.hotspotMediaSize[0] > 0 && f.frame.hotspotMediaSize[1] > 0)
-        image_ = QSize(f.frame.hotspotMediaSize[0], f.frame.hotspotMediaSize[1]); // the file is gone
+    if (!image_.valid() && f.frame.hotspotMediaSize[0] > 0 && f.frame.hotspotMediaSize[1] > 0)
+        image_ = {f.frame.hotspotMediaSize[0], f.frame.hotspotMediaSize[1]}; // the file is gone
 
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
@@ -178,7 +155,7 @@ ImageHotspotDialog::ImageHotspotDialog(AnnotationContext& c, QWidget* parent)
     browse_ = new QPushButton(q("浏览"));
     form->addRow(q("图像文件:"), browseRow(path_, browse_));
     sizes_ = new QComboBox;
-    for (int i = 1; i <= kImageSizeSteps; ++i) sizes_->addItem(QString::asprintf("%d%%", i * 10));
+    for (int i = 1; i <= editor::kImageSizeSteps; ++i) sizes_->addItem(QString::asprintf("%d%%", i * 10));
     form->addRow(q("大小:"), sizes_);
     lockAspect_ = new QCheckBox(q("锁定屏幕高宽比"));
     form->addRow(QString(), lockAspect_);
@@ -228,17 +205,26 @@ void ImageHotspotDialog::changed() {
     if (c_.changed) c_.changed();
 }
 
-QRect ImageHotspotDialog::area() const {
+Rect ImageHotspotDialog::area() const {
     const std::int32_t* r = c_.frame.frame.hotspotRect;
-    return {r[0], r[1], r[2] - r[0], r[3] - r[1]};
+    return {r[0], r[1], r[2], r[3]};
 }
 
-void ImageHotspotDialog::putArea(const QRect& a) {
+editor::PixelSize ImageHotspotDialog::areaSize() const {
+    const Rect a = area();
+    return {a.width(), a.height()};
+}
+
+editor::PixelSize ImageHotspotDialog::movieSize() const {
+    return {c_.project.frameWidth, c_.project.frameHeight};
+}
+
+void ImageHotspotDialog::putArea(const Rect& a) {
     std::int32_t* r = c_.frame.frame.hotspotRect;
-    r[0] = a.x();
-    r[1] = a.y();
-    r[2] = a.x() + a.width();
-    r[3] = a.y() + a.height();
+    r[0] = a.left;
+    r[1] = a.top;
+    r[2] = a.right;
+    r[3] = a.bottom;
     editor::rememberHotspotRect(c_.project, c_.frame);
 }
 
@@ -266,16 +252,16 @@ bool ImageHotspotDialog::takeImage(const std::string& path) {
         return false;
     }
     // The new image keeps the size step in use; a first image takes the stored one ("100%" at first).
-    const int step = image_.isValid() ? sizes_->currentIndex() : c_.frame.frame.hotspotMediaMode;
+    const int step = image_.valid() ? sizes_->currentIndex() : c_.frame.frame.hotspotMediaMode;
     const editor::LinkResult r = editor::setHotspotImage(c_.project, c_.frame, path);
     if (r.refused()) {
         c_.prompts.message(r.refusal, kImageTitle, Icon::Warning);
         return false;
     }
-    image_ = image.size();
-    c_.frame.frame.hotspotMediaSize[0] = image_.width();
-    c_.frame.frame.hotspotMediaSize[1] = image_.height();
-    if (step >= 0 && step < kImageSizeSteps) {
+    image_ = {image.width(), image.height()};
+    c_.frame.frame.hotspotMediaSize[0] = image_.width;
+    c_.frame.frame.hotspotMediaSize[1] = image_.height;
+    if (step >= 0 && step < editor::kImageSizeSteps) {
         chooseSize(step);
     } else {
         setLockAspect(lockAspect_->isChecked());
@@ -286,10 +272,8 @@ bool ImageHotspotDialog::takeImage(const std::string& path) {
 }
 
 void ImageHotspotDialog::chooseSize(int index) {
-    if (!image_.isValid() || index < 0 || index >= kImageSizeSteps) return;
-    QRect a = area();
-    a.setSize(imageSizeAt(index, image_));
-    putArea(placedInMovie(a, QSize(c_.project.frameWidth, c_.project.frameHeight)));
+    if (!image_.valid() || index < 0 || index >= editor::kImageSizeSteps) return;
+    putArea(editor::resizedInMovie(area(), editor::imageSizeAt(index, image_), movieSize()));
     c_.frame.frame.hotspotMediaMode = std::int16_t(index);
     showSizes();
     changed();
@@ -297,11 +281,10 @@ void ImageHotspotDialog::chooseSize(int index) {
 
 void ImageHotspotDialog::setLockAspect(bool on) {
     if (project::imageLocksAspect(c_.frame.frame) != on) project::setImageLocksAspect(c_.frame.frame, on);
-    if (on && image_.isValid()) {
-        QRect a = area();
-        a.setHeight(lockedHeight(a.width(), image_));
-        putArea(placedInMovie(a, QSize(c_.project.frameWidth, c_.project.frameHeight)));
-        c_.frame.frame.hotspotMediaMode = std::int16_t(imageSizeEntry(area().size(), image_));
+    if (on && image_.valid()) {
+        const Rect a = area();
+        putArea(editor::resizedInMovie(a, {a.width(), editor::lockedHeight(a.width(), image_)}, movieSize()));
+        c_.frame.frame.hotspotMediaMode = std::int16_t(editor::imageSizeEntry(areaSize(), image_));
         showSizes();
     }
     changed();
@@ -314,8 +297,8 @@ void ImageHotspotDialog::restoreDefaults() {
     if (!project::imageLocksAspect(f)) project::setImageLocksAspect(f, true);
     f.hotspotFadeIn = f.hotspotFadeOut = 25;
     f.hotspotMediaTransparency = 0;
-    f.hotspotMediaMode = kImageSizeSteps - 1;
-    chooseSize(kImageSizeSteps - 1); // "100%"
+    f.hotspotMediaMode = editor::kImageSizeSteps - 1;
+    chooseSize(editor::kImageSizeSteps - 1); // "100%"
     load();
     changed();
 }
@@ -323,19 +306,19 @@ void ImageHotspotDialog::restoreDefaults() {
 void ImageHotspotDialog::showSizes() {
     const bool was = loading_;
     loading_ = true;
-    const QSize size = area().size();
-    const int entry = imageSizeEntry(size, image_);
-    const QString custom = QString::asprintf("%dx%d", size.width(), size.height());
-    if (entry == kCustomImageSize) {
-        if (sizes_->count() == kImageSizeSteps)
+    const editor::PixelSize size = areaSize();
+    const int entry = editor::imageSizeEntry(size, image_);
+    const QString custom = QString::asprintf("%dx%d", size.width, size.height);
+    if (entry == editor::kCustomImageSize) {
+        if (sizes_->count() == editor::kImageSizeSteps)
             sizes_->addItem(custom);
         else
-            sizes_->setItemText(kCustomImageSize, custom);
-    } else if (sizes_->count() > kImageSizeSteps) {
-        sizes_->removeItem(kCustomImageSize);
+            sizes_->setItemText(editor::kCustomImageSize, custom);
+    } else if (sizes_->count() > editor::kImageSizeSteps) {
+        sizes_->removeItem(editor::kCustomImageSize);
     }
     sizes_->setCurrentIndex(entry);
-    sizes_->setEnabled(image_.isValid());
+    sizes_->setEnabled(image_.valid());
     loading_ = was;
 }
 

@@ -4,6 +4,7 @@
 // every change at once; cancel puts the frame (record and texts) back as it was when they opened.
 #include "app/gui/editor/annotation_groups.h"
 #include "editor/frame_commands.h"
+#include "editor/hotspot_image.h"
 
 #include <QDialog>
 #include <QRect>
@@ -24,20 +25,6 @@ namespace tavlo::gui {
 
 // Whether one of these dialogs serves the kind ("图像", "Flash 影片").
 bool hasMediaSettings(int kind);
-
-// ---- the image size maths, free of widgets -------------------------------------------------------
-
-inline constexpr int kImageSizeSteps = 10;  // "10%" … "100%"
-inline constexpr int kCustomImageSize = 10; // the eleventh entry: a size none of the steps gives
-
-// Entry i (0..9) of the size list: (i + 1) tenths of the image's own width and height.
-QSize imageSizeAt(int index, QSize image);
-// The list entry whose size the area has, or kCustomImageSize.
-int imageSizeEntry(QSize area, QSize image);
-// "锁定屏幕高宽比": the height that keeps the image's proportions at `width`, rounded.
-int lockedHeight(int width, QSize image);
-// An area lying entirely outside the movie moves to its top-left corner; others stay.
-QRect placedInMovie(const QRect& area, QSize movie);
 
 // ---- "图像热点设置" ----------------------------------------------------------------------------------
 
@@ -65,8 +52,10 @@ private:
     void chooseSize(int index);
     void setLockAspect(bool on);
     void restoreDefaults();
-    QRect area() const;
-    void putArea(const QRect& r);
+    Rect area() const;
+    editor::PixelSize areaSize() const;
+    editor::PixelSize movieSize() const;
+    void putArea(const Rect& r);
     void showSizes(); // the list as the rectangle's size says, with the custom entry when needed
     void load();
     void changed();
@@ -76,7 +65,7 @@ private:
     editor::FrameTexts openedTexts_;
     std::optional<std::string> openedLastImage_; // the project's last image path
     Rect openedLastRect_;                        // and last hotspot rectangle
-    QSize image_;                                // the image's own size; invalid while there is none
+    editor::PixelSize image_;                    // the image's own size; invalid while there is none
     QLineEdit* path_ = nullptr;
     QPushButton* browse_ = nullptr;
     QComboBox* sizes_ = nullptr;

@@ -181,12 +181,14 @@ TEST_F(EditorWidgets, TheProfessionalStyleGroupsEditHotspotAndEffectAndCancelRes
 namespace tavlo::gui {
 namespace {
 
-// Preview plays a frame's "淡入": the frame emerges from black over its effect time.
+// Preview plays a frame's "淡入": the frame emerges from the project's effect colour over its
+// effect time.
 TEST_F(EditorWidgets, PreviewPlaysTheFadeInOfAFrame) {
     open();
     window->goTo(2);
     frame(2).frameEffect = project::kFadeInEffect;
     frame(2).frameEffectTime = 50; // half a second
+    session().project().defaults.effectColour = project::rgb(255, 0, 0);
     canvas().showFrame();
     const QPoint probe(kWidth / 2, kHeight - 10);
     const int atRest = qGray(canvas().composed().pixel(probe));
@@ -194,11 +196,12 @@ TEST_F(EditorWidgets, PreviewPlaysTheFadeInOfAFrame) {
     QElapsedTimer clock;
     window->runCommand(Command::Preview);
     clock.start();
-    const int first = qGray(canvas().composed().pixel(probe));
+    const QRgb first = canvas().composed().pixel(probe);
     while (clock.elapsed() < 800) QApplication::processEvents(QEventLoop::AllEvents, 5);
     const int last = qGray(canvas().composed().pixel(probe));
     window->runCommand(Command::StopPreview);
-    EXPECT_LT(first, atRest / 4) << "the fade starts from black";
+    EXPECT_GT(qRed(first), 200) << "the fade starts from the effect colour";
+    EXPECT_LT(qGreen(first), atRest / 4);
     EXPECT_NEAR(last, atRest, 3) << "and ends on the frame";
 }
 

@@ -34,48 +34,6 @@ namespace {
 constexpr int kMovieWidth = 240, kMovieHeight = 180;
 constexpr int kImageWidth = 80, kImageHeight = 40;
 
-struct SizeCase {
-    const char* what;
-    QSize area;
-    int entry;
-};
-
-TEST(HotspotImageSizes, StepsEntriesLockedHeightAndPlacement) {
-    const QSize image(83, 41); // odd sizes: the tenths round down
-    EXPECT_EQ(imageSizeAt(0, image), QSize(8, 4));
-    EXPECT_EQ(imageSizeAt(4, image), QSize(41, 20));
-    EXPECT_EQ(imageSizeAt(9, image), image);
-
-    const SizeCase cases[] = {
-        {"10%", {8, 4}, 0},
-        {"50%", {41, 20}, 4},
-        {"100%", {83, 41}, 9},
-        {"a width of one step, the height of another", {41, 4}, kCustomImageSize},
-        {"larger than the image", {166, 82}, kCustomImageSize},
-    };
-    for (const SizeCase& c : cases) EXPECT_EQ(imageSizeEntry(c.area, image), c.entry) << c.what;
-    EXPECT_EQ(imageSizeEntry({8, 4}, QSize()), kCustomImageSize) << "no image: every size is free";
-
-    EXPECT_EQ(lockedHeight(50, {80, 40}), 25);
-    EXPECT_EQ(lockedHeight(33, {80, 40}), 17) << "16.5 rounds up";
-    EXPECT_EQ(lockedHeight(30, {40, 80}), 60);
-    EXPECT_EQ(lockedHeight(30, {0, 80}), 0);
-
-    const QSize movie(kMovieWidth, kMovieHeight);
-    struct Place {
-        const char* what;
-        QRect area, placed;
-    } places[] = {
-        {"inside", {10, 10, 50, 20}, {10, 10, 50, 20}},
-        {"reaching out on the right", {230, 170, 80, 40}, {230, 170, 80, 40}},
-        {"right of the movie", {240, 10, 80, 40}, {0, 0, 80, 40}},
-        {"below the movie", {10, 180, 80, 40}, {0, 0, 80, 40}},
-        {"left of the movie, ending on its edge", {-80, 10, 80, 40}, {0, 0, 80, 40}},
-        {"above the movie, one row in", {10, -39, 80, 40}, {10, -39, 80, 40}},
-    };
-    for (const Place& p : places) EXPECT_EQ(placedInMovie(p.area, movie), p.placed) << p.what;
-}
-
 // Runs `answer` on the next modal dialog of type D as soon as it shows.
 template <class D>
 void onNextDialog(std::function<void(D&)> answer) {
@@ -159,7 +117,7 @@ TEST_F(HotspotMediaDialogs, AnImageTakesItsSizeFromTheListAndTheLockedAspect) {
     // A free resize on the canvas: the dialog opened next shows the size as its own entry.
     setArea({20, 30, 50, 31});
     ImageHotspotDialog resized(context());
-    ASSERT_EQ(resized.sizes()->count(), kImageSizeSteps + 1);
+    ASSERT_EQ(resized.sizes()->count(), editor::kImageSizeSteps + 1);
     EXPECT_EQ(resized.sizes()->currentText(), "50x31");
     resized.lockAspect()->setChecked(false);
     EXPECT_FALSE(project::imageLocksAspect(node->frame));
@@ -168,7 +126,7 @@ TEST_F(HotspotMediaDialogs, AnImageTakesItsSizeFromTheListAndTheLockedAspect) {
     EXPECT_TRUE(project::imageLocksAspect(node->frame));
     EXPECT_EQ(area(), QRect(20, 30, 50, 25)) << "the height follows the image's proportions";
     EXPECT_EQ(resized.sizes()->currentText(), "50x25");
-    EXPECT_EQ(node->frame.hotspotMediaMode, kCustomImageSize);
+    EXPECT_EQ(node->frame.hotspotMediaMode, editor::kCustomImageSize);
 
     // Locking into a size of the list selects it and drops the custom entry.
     setArea({20, 30, 40, 33});
@@ -176,7 +134,7 @@ TEST_F(HotspotMediaDialogs, AnImageTakesItsSizeFromTheListAndTheLockedAspect) {
     half.lockAspect()->setChecked(false);
     half.lockAspect()->setChecked(true);
     EXPECT_EQ(half.sizes()->currentText(), "50%");
-    EXPECT_EQ(half.sizes()->count(), kImageSizeSteps);
+    EXPECT_EQ(half.sizes()->count(), editor::kImageSizeSteps);
 
     // A size that leaves the rectangle wholly outside the movie brings it to the top-left corner.
     setArea({kMovieWidth + 5, 10, 8, 4});
