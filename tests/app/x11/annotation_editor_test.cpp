@@ -208,9 +208,9 @@ TEST_F(AnnotationEditorGui, HotspotEffectZoomAndChapterMadeInTheDialogsAreKeptAn
     const std::string pro = window("专业风格");
     ASSERT_FALSE(pro.empty()) << "专业... did not open 专业风格";
     desktop.shot("annotation_professional_style");
-    // Backwards from the style list: 取消, 确定, the seven enabled fields of the frame effect group,
+    // Backwards from the style list: 取消, 确定, the eight enabled fields of the frame effect group,
     // then the hotspot group's from "显示直到帧" up to "转到帧". Go-to frame 5.
-    keys(pro, repeat("shift+Tab", 16) + "space Tab ctrl+a 5");
+    keys(pro, repeat("shift+Tab", 17) + "space Tab ctrl+a 5");
     // A script link is refused when the field is left; it stays there, to be typed over.
     keys(pro, "Tab Tab Tab Tab");
     type("javascript:alert(1)");
