@@ -120,6 +120,7 @@ int runPublish(const std::vector<std::string>& args) {
     // The advanced options that the movie reads, then the switches.
     AppConfig config;
     Paths paths(Environment::fromProcess());
+    config.tempDirectory = paths.systemTempPath();
     if (std::string file = paths.findSettingsFile("config.txt"); !file.empty()) readConfigFile(file, config);
     const auto adjust = [&](movie::MovieOptions& o) {
         movie::applyConfig(config, o);
@@ -131,6 +132,7 @@ int runPublish(const std::vector<std::string>& args) {
     movie::BuildRequest request;
     request.outputPath = out;
     request.startFrame = from;
+    movie::applyRunConfig(config, request);
     const movie::BuildResult r =
         movie::publishProjectFile(path, projectLoadOptions(true), request, cli, adjust);
     if (r.outcome == movie::BuildResult::Outcome::Failed ||

@@ -120,6 +120,7 @@ void BM_PublishDesktopRecording(benchmark::State& state) {
     }
     movie::BuildRequest request;
     request.outputPath = folder + "/desktop.swf";
+    request.temporaryFolder = folder;
     const double seconds = timedBuilds(state, p, request);
     const double tavloBytes = double(sizeOf(request.outputPath));
     state.counters["tavlo_fps"] = kFrames / seconds;
@@ -198,6 +199,7 @@ void BM_PublishPointerMotion(benchmark::State& state) {
     }
     movie::BuildRequest request;
     request.outputPath = folder + "/pointer.swf";
+    request.temporaryFolder = folder;
     request.options.pointerHalo = true;
     request.options.showPointer = state.range(0) != 0; // 0: the same frames without the pointer
     const double seconds = timedBuilds(state, p, request);

@@ -15,7 +15,6 @@
 #include "movie/region_finder.h"
 #include "movie/start_button.h"
 #include "movie/transitions.h"
-#include "platform/paths.h"
 #include "project/text_convert.h"
 #include "swf/clip.h"
 #include "swf/movie.h"
@@ -151,6 +150,10 @@ private:
     int width_ = 0, height_ = 0; // output size W' x H'; the content fills it at (0, 0)
     // Output pixels per project frame pixel (pointer positions, zoom rectangles).
     double scaleX_ = 1.0, scaleY_ = 1.0;
+    // The control clip's percent scales (output over content size), as its SetProperty strings take
+    // them; a segment's hand-over sets both, so the bar keeps its size across the split.
+    double scaleXPercent() const { return width_ * 100.0 / project_.frameWidth; }
+    double scaleYPercent() const { return height_ * 100.0 / project_.frameHeight; }
     int twips_ = 20;
     int frameRate_ = 20;
     double msPerFrame_ = 50;
@@ -218,8 +221,8 @@ void Run::prepareTimeline(SwfMovie& t, bool main) {
     }
     f.addStep(SetPropertyStep("", kHighQuality, "2"));
     if (main) {
-        f.addStep(SetPropertyStep("control", kXScale, formatFloat(100.0)));
-        f.addStep(SetPropertyStep("control", kYScale, formatFloat(100.0)));
+        f.addStep(SetPropertyStep("control", kXScale, formatFloat(scaleXPercent())));
+        f.addStep(SetPropertyStep("control", kYScale, formatFloat(scaleYPercent())));
     }
 }
 
@@ -233,8 +236,8 @@ void Run::startSegment() {
         end.addStep(SetVariableStep("/control:start_frame", swfFrame_));
         end.closeActions();
         swf::SwfFrame& next = localFrame(old, swfFrame_);
-        next.addStep(SetPropertyStep("control", kXScale, formatFloat(100.0)));
-        next.addStep(SetPropertyStep("control", kYScale, formatFloat(100.0)));
+        next.addStep(SetPropertyStep("control", kXScale, formatFloat(scaleXPercent())));
+        next.addStep(SetPropertyStep("control", kYScale, formatFloat(scaleYPercent())));
         next.addStep(SetPropertyStep("control", kX, "0"));
         next.addStep(SetPropertyStep("control", kY, "0"));
         next.addStep(swf::StopStep());
@@ -504,8 +507,8 @@ void Run::placeSegments() {
         f.addStep(SetPropertyStep("", kY, "0"));
         f.addStep(SetPropertyStep("", kXScale, "100"));
         f.addStep(SetPropertyStep("", kYScale, "100"));
-        f.addStep(SetPropertyStep("control", kXScale, formatFloat(100.0)));
-        f.addStep(SetPropertyStep("control", kYScale, formatFloat(100.0)));
+        f.addStep(SetPropertyStep("control", kXScale, formatFloat(scaleXPercent())));
+        f.addStep(SetPropertyStep("control", kYScale, formatFloat(scaleYPercent())));
         f.addStep(swf::StopStep());
         f.closeActions();
         if (k + 1 < segments_.size()) main.frame(at + 1).remove(clip);
@@ -560,10 +563,8 @@ BuildResult Run::run() {
     ctx_.progress = progress_.get();
     ctx_.characterIds = 0;
     ctx_.flash4Compatible = !options_.compress;
-    {
-        Paths paths(Environment::fromProcess());
-        ctx_.cacheOk = ctx_.cache.open(paths.systemTempPath());
-    }
+    ctx_.cacheOk = !request_.temporaryFolder.empty() && ctx_.cache.open(request_.temporaryFolder);
+    ctx_.metaTag = request_.metaTag;
     const std::string createdAt = creationTime();
 
     frameRate_ = options_.frameRate > 0 ? options_.frameRate : 20;

@@ -34,6 +34,10 @@ struct BuildRequest {
     int buildNumber = 1;
     // 1-based frame to start at ("创建摘录": from the current frame); 0 or 1 = from the first.
     int startFrame = 0;
+    // Where the run keeps its bitmap cache file: the configured temporary folder. Empty: no cache
+    // file (pictures are then compared in memory only).
+    std::string temporaryFolder;
+    std::string metaTag; // "meta_tag=": the description in the movie's metadata
 };
 
 struct BuildResult {

@@ -12,6 +12,11 @@ void applyConfig(const AppConfig& config, MovieOptions& options) {
     options.playbackSpeed = config.playbackSpeed;
 }
 
+void applyRunConfig(const AppConfig& config, BuildRequest& request) {
+    request.temporaryFolder = config.tempDirectory;
+    request.metaTag = config.metaTag;
+}
+
 std::string moviePathFor(const std::string& projectPath) {
     std::string out = projectPath;
     const std::size_t dot = out.rfind('.'), slash = out.rfind('/');

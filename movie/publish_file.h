@@ -12,6 +12,8 @@ namespace tavlo::movie {
 
 // The advanced options of "config.txt" that a movie reads.
 void applyConfig(const AppConfig& config, MovieOptions& options);
+// The configuration's part of a run: the temporary folder for the cache file, the meta tag.
+void applyRunConfig(const AppConfig& config, BuildRequest& request);
 
 // Changes made to the project's own options before the build (configuration, command line).
 using OptionEdits = std::function<void(MovieOptions&)>;

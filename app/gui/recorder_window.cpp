@@ -513,6 +513,7 @@ void RecorderWindow::onWorker(const std::function<void()>& work) {
 
 void RecorderWindow::createMovie(const std::string& projectPath) {
     movie::BuildRequest request;
+    movie::applyRunConfig(app_.config(), request);
     movie::BuildResult result;
     const auto config = [this](movie::MovieOptions& o) { movie::applyConfig(app_.config(), o); };
     onWorker([&] {

@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -60,6 +64,7 @@ protected:
         PaintedFrames frames(project.frameWidth, project.frameHeight);
         BuildRequest request;
         request.outputPath = home.path(name);
+        request.temporaryFolder = home.root();
         request.options = options;
         Built b;
         b.result = buildMovie(project, frames, prompts, request);
@@ -128,6 +133,7 @@ TEST_F(MovieBuilderTest, ARunFromALaterFrameStartsThereAtSwfFrameZero) {
     PaintedFrames frames(64, 48);
     BuildRequest r;
     r.outputPath = home.path("excerpt.swf");
+    r.temporaryFolder = home.root();
     r.startFrame = 2;
     BuildResult res = buildMovie(project, frames, prompts, r);
     ASSERT_EQ(res.outcome, BuildResult::Outcome::Written) << res.error;
@@ -163,7 +169,10 @@ TEST_F(MovieBuilderTest, AStopFrameStopsOneFrameAfterItsPicture) {
 
 TEST_F(MovieBuilderTest, TheMainTimelineHoldsTwelveThousandFramesThenASegmentBegins) {
     makeProject(32, 24, {60000, 100}); // 600 s = 12000 SWF frames, then one more second
-    Built b = build();
+    MovieOptions resized; // the hand-over keeps the control clip's scale each way
+    resized.outputWidth = 64;
+    resized.outputHeight = 36;
+    Built b = build(resized);
     ASSERT_EQ(b.result.outcome, BuildResult::Outcome::Written) << b.result.error;
     ASSERT_EQ(b.result.segments, 2);
     EXPECT_EQ(b.result.segmentStart[1], 12000);
@@ -183,6 +192,7 @@ TEST_F(MovieBuilderTest, TheMainTimelineHoldsTwelveThousandFramesThenASegmentBeg
     ASSERT_GT(frames.size(), 12000u);
     EXPECT_TRUE(has(frames[11999], "../movie00001"));
     EXPECT_TRUE(has(frames[12000], "<stop>"));
+    EXPECT_TRUE(has(frames[12000], "200.000000") && has(frames[12000], "150.000000"));
     // The segment: 20 frames, its first one the whole picture again.
     bool found = false;
     for (const auto& s : sprites) found |= s.frameCount >= 20 && s.frameCount <= 21;
@@ -314,6 +324,7 @@ TEST_F(MovieBuilderTest, TheObjectLimitTruncatesTheMovieWithAMessage) {
     BlinkingDots dots;
     BuildRequest r;
     r.outputPath = home.path("dots.swf");
+    r.temporaryFolder = home.root();
     r.options.granularity = 1;
     BuildResult res = buildMovie(project, dots, prompts, r);
     ASSERT_EQ(res.outcome, BuildResult::Outcome::Truncated) << res.error;
@@ -362,6 +373,19 @@ TEST_F(MovieBuilderTest, AResizedMovieHasTheOutputSizeAndScaledPictures) {
     EXPECT_EQ(test::yaswfpProblems(b.result.files.movie), "");
 }
 
+// The control clip is scaled by output over content size, in percent, each way on its own.
+TEST_F(MovieBuilderTest, TheControlClipTakesThePercentScalesOfTheOutput) {
+    makeProject(640, 480, {50, 50});
+    MovieOptions o;
+    o.outputWidth = 400;
+    o.outputHeight = 360;
+    const auto frames = frameStrings(build(o).file.tags);
+    ASSERT_FALSE(frames.empty());
+    EXPECT_TRUE(has(frames[0], "62.500000") && has(frames[0], "75.000000"));
+    EXPECT_FALSE(has(frames[0], "100.000000"));
+    EXPECT_TRUE(has(frameStrings(build({}, "same.swf").file.tags)[0], "100.000000")) << "an unresized movie";
+}
+
 TEST_F(MovieBuilderTest, AStartButtonHoldsTheMovieAtItsFirstFrame) {
     makeProject(320, 240, {50, 50});
     MovieOptions o;
@@ -388,6 +412,60 @@ TEST_F(MovieBuilderTest, AStartButtonHoldsTheMovieAtItsFirstFrame) {
     EXPECT_EQ(test::yaswfpProblems(b.result.files.movie), "");
     // Without the option there is none.
     EXPECT_FALSE(has(frameStrings(build({}, "plain.swf").file.tags)[0], "<stop>"));
+}
+
+// The files in `folder` whose names start with `prefix`.
+int filesStartingWith(const std::string& folder, const std::string& prefix) {
+    int n = 0;
+    if (DIR* d = opendir(folder.c_str())) {
+        while (const dirent* e = readdir(d)) n += std::string(e->d_name).rfind(prefix, 0) == 0;
+        closedir(d);
+    }
+    return n;
+}
+
+// The run keeps its bitmap cache in the temporary folder the request names, and removes it; the
+// metadata carries the configured description, as an XML reader sees it.
+TEST_F(MovieBuilderTest, TheCacheGoesToTheRequestedFolderAndTheMetaTagIntoTheMetadata) {
+    makeProject(64, 48, {50, 50});
+    const std::string temporary = home.path("tmp");
+    ASSERT_EQ(mkdir(temporary.c_str(), 0700), 0);
+    struct Watching : FrameSource {
+        PaintedFrames painted{64, 48};
+        std::string folder;
+        int cacheFilesSeen = 0;
+        bool picture(int index, project::PixelBuffer& out) override {
+            cacheFilesSeen = std::max(cacheFilesSeen, filesStartingWith(folder, "CSH"));
+            return painted.picture(index, out);
+        }
+    } frames;
+    frames.folder = temporary;
+    BuildRequest r;
+    r.outputPath = home.path("meta.swf");
+    r.temporaryFolder = temporary;
+    r.metaTag = "Saving a file <step 1> & more, 保存";
+    const BuildResult res = buildMovie(project, frames, prompts, r);
+    ASSERT_EQ(res.outcome, BuildResult::Outcome::Written) << res.error;
+    EXPECT_EQ(frames.cacheFilesSeen, 1);
+    EXPECT_EQ(filesStartingWith(temporary, "CSH"), 0) << "the cache file is removed after the run";
+    EXPECT_EQ(filesStartingWith(home.root(), "CSH"), 0);
+
+    const swf::ReadResult read = swf::readSwf(test::fileBytes(res.files.movie));
+    ASSERT_TRUE(read.ok()) << read.error;
+    std::string xml;
+    for (const swf::Tag& t : read.file.tags)
+        if (const auto* m = t.as<swf::Metadata>()) xml = m->xml;
+    ASSERT_FALSE(xml.empty());
+    std::ofstream(home.path("meta.xml")) << xml;
+    const std::string out = home.path("description.txt");
+    ASSERT_EQ(std::system(("xmllint --xpath \"string(//*[local-name()='description'])\" '" + home.path("meta.xml") +
+                           "' > '" + out + "'")
+                              .c_str()),
+              0);
+    std::ifstream in(out);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), r.metaTag + "\n"); // xmllint ends what it prints with a line break
 }
 
 } // namespace

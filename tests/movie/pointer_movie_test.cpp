@@ -63,6 +63,7 @@ protected:
         BlockFrames frames(project.frameWidth, project.frameHeight);
         BuildRequest r;
         r.outputPath = home.path("movie.swf");
+        r.temporaryFolder = home.root();
         r.options = o;
         BuildResult b = buildMovie(project, frames, prompts, r);
         EXPECT_EQ(b.outcome, BuildResult::Outcome::Written) << b.error;

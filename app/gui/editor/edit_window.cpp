@@ -1119,6 +1119,7 @@ void EditWindow::startCreating(int startFrame) {
     movie::BuildRequest request;
     request.options = movie::movieOptionsOf(p);
     movie::applyConfig(app_.config(), request.options);
+    movie::applyRunConfig(app_.config(), request);
     request.outputPath = outputBase() + ".swf";
     request.startFrame = startFrame;
     outputPath_ = request.outputPath;

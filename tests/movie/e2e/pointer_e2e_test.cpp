@@ -67,6 +67,7 @@ protected:
         StoreFrameSource frames(store);
         BuildRequest request;
         request.outputPath = home.path(name + ".swf");
+        request.temporaryFolder = home.root();
         request.options = o;
         BuildResult r = buildMovie(p, frames, prompts, request);
         EXPECT_EQ(r.outcome, BuildResult::Outcome::Written) << r.error;

@@ -144,6 +144,7 @@ TEST_P(PublishE2e, RufflePlaysTheRecordedFramesAndStopsAtAStopFrame) {
         StoreFrameSource frames(store);
         BuildRequest request;
         request.outputPath = home.path("stop" + std::to_string(number) + ".swf");
+        request.temporaryFolder = home.root();
         // The pictures alone: `tavlo frame` paints no pointer (the pointer has its own e2e test).
         request.options.showPointer = false;
         request.options.clickFlash = false;

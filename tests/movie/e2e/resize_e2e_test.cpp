@@ -34,6 +34,7 @@ TEST(ResizeE2e, RufflePlaysTheResizedPictures) {
     Desktop frames;
     BuildRequest request;
     request.outputPath = home.path("small.swf");
+    request.temporaryFolder = home.root();
     request.options.outputWidth = 400;
     request.options.outputHeight = 300;
     const BuildResult r = buildMovie(project, frames, prompts, request);

@@ -33,6 +33,7 @@ TEST(StartButtonE2e, TheMovieWaitsUntilTheButtonIsClicked) {
     TwoPictures frames;
     BuildRequest request;
     request.outputPath = home.path("button.swf");
+    request.temporaryFolder = home.root();
     request.options.startButton = true;
     request.options.buttonColour = 0xFF8000;
     const BuildResult r = buildMovie(project, frames, prompts, request);
