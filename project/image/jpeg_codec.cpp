@@ -69,12 +69,10 @@ bool runCompress(jpeg_compress_struct& cinfo, ErrorManager& err, VectorDestinati
     cinfo.image_height = static_cast<JDIMENSION>(height);
     cinfo.input_components = 4;
     cinfo.in_color_space = JCS_EXT_BGRX; // 0x00RRGGBB in little-endian memory
+    // The library's defaults (4:2:0 chroma), then the quality: what every reader expects and a
+    // third smaller than full-resolution chroma.
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, quality, TRUE);
-    for (int c = 0; c < cinfo.num_components; ++c) {
-        cinfo.comp_info[c].h_samp_factor = 1;
-        cinfo.comp_info[c].v_samp_factor = 1;
-    }
     jpeg_start_compress(&cinfo, TRUE);
     JSAMPROW rows[16];
     while (cinfo.next_scanline < cinfo.image_height) {

@@ -7,7 +7,7 @@
 namespace tavlo::project {
 
 // Appends a JPEG of width × height row-major pixels (0x00RRGGBB). The output grows as needed.
-// Chroma is kept at full resolution: screen content is mostly sharp coloured edges.
+// The library's defaults (4:2:0 chroma) with the quality given.
 bool encodeJpeg(const std::uint32_t* pixels, int width, int height, int quality,
                 std::vector<std::uint8_t>& out);
 

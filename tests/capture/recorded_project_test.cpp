@@ -4,6 +4,7 @@
 #include "capture/recording_control.h"
 
 #include "project/chunk_recoder.h"
+#include "tests/project/image_test_util.h"
 #include "project/frame_store.h"
 #include "project/project_file.h"
 #include "tests/support/recording_prompts.h"
@@ -61,18 +62,11 @@ Saved recordAndReopen(const test::TempHome& home, bool compressed) {
 
 bool matches(const project::PixelBuffer& got, const std::vector<std::uint32_t>& want, bool compressed) {
     if (got.pixels.size() != want.size()) return false;
-    double se = 0;
-    for (std::size_t i = 0; i < want.size(); ++i) {
-        if (!compressed) {
-            if ((got.pixels[i] & 0x00FEFFFF) != (want[i] & 0x00FEFFFF)) return false; // red's low bit
-            continue;
-        }
-        for (int sh = 0; sh < 24; sh += 8) {
-            double d = double((got.pixels[i] >> sh) & 0xFF) - double((want[i] >> sh) & 0xFF);
-            se += d * d;
-        }
-    }
-    return !compressed || se / (want.size() * 3.0) < 40.0; // JPEG blocks: above 32 dB
+    // JPEG blocks keep colour at half resolution (4:2:0): the brightness above 32 dB.
+    if (compressed) return project::test::lumaPsnr(got.pixels, want) > 32.0;
+    for (std::size_t i = 0; i < want.size(); ++i)
+        if ((got.pixels[i] & 0x00FEFFFF) != (want[i] & 0x00FEFFFF)) return false; // red's low bit
+    return true;
 }
 
 TEST(RecordedProject, EveryFramePaintsToItsScreenInAnyOrder) {

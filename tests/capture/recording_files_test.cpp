@@ -5,6 +5,7 @@
 #include "capture/capture_session.h"
 
 #include "project/image/chunk_decoder.h"
+#include "tests/project/image_test_util.h"
 #include "tests/support/synthetic_scene.h"
 #include "tests/support/temp_home.h"
 
@@ -65,16 +66,6 @@ Recorded record(bool compressed, const std::string& folder) {
     return out;
 }
 
-double psnr(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
-    double se = 0;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        for (int s = 0; s < 24; s += 8) {
-            double d = double((a[i] >> s) & 0xFF) - double((b[i] >> s) & 0xFF);
-            se += d * d;
-        }
-    double mse = se / (a.size() * 3.0);
-    return mse == 0 ? 99.0 : 10 * std::log10(255.0 * 255.0 / mse);
-}
 
 TEST(RecordingFiles, EveryFrameDecodesToTheScreenForwardsAndBackwards) {
     for (bool compressed : {false, true}) {
@@ -85,7 +76,7 @@ TEST(RecordingFiles, EveryFrameDecodesToTheScreenForwardsAndBackwards) {
         ASSERT_GE(r.chunks.size(), 5u);
         // 24-bit run-length keeps red's lowest bit for itself; blocks may be JPEG.
         auto same = [&](const std::vector<std::uint32_t>& got, const std::vector<std::uint32_t>& want) {
-            if (compressed) return psnr(got, want) > 30.0;
+            if (compressed) return project::test::lumaPsnr(got, want) > 30.0; // 4:2:0 JPEG blocks
             for (std::size_t i = 0; i < got.size(); ++i)
                 if ((got[i] & 0x00FEFFFF) != (want[i] & 0x00FEFFFF)) return false;
             return true;

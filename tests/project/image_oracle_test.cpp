@@ -78,6 +78,22 @@ TEST(ImageOracle, JpegBlocksDecodeWithDjpegAsWithUs) {
     EXPECT_GT(psnr(theirs, toRows(cols, w, h)), 36.0); // quality 95
 }
 
+// Every JPEG we write (frame store and movie alike) takes the library's defaults: ffprobe reads
+// 4:2:0 chroma.
+TEST(ImageOracle, JpegsHaveTheLibrarysChromaSubsampling) {
+    TempFolder dir;
+    const int w = 64, h = 48;
+    const auto rows = toRows(photo(w, h, 5), w, h);
+    std::vector<std::uint8_t> jpeg;
+    ASSERT_TRUE(encodeJpeg(rows.data(), w, h, 90, jpeg));
+    ASSERT_TRUE(writeFile(dir.file("c.jpg"), jpeg));
+    ASSERT_EQ(run("ffprobe -v error -select_streams v:0 -show_entries stream=pix_fmt -of csv=p=0 '" +
+                  dir.file("c.jpg") + "' > '" + dir.file("c.txt") + "'"),
+              0);
+    const std::vector<std::uint8_t> out = readFile(dir.file("c.txt"));
+    EXPECT_EQ(std::string(out.begin(), out.end()), "yuvj420p\n");
+}
+
 TEST(ImageOracle, CjpegImagesDecodeAsBlocks) {
     TempFolder dir;
     const int w = 40, h = 30;

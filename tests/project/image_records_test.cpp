@@ -126,7 +126,7 @@ TEST(ImageRecords, EveryEncodingRoundTripsThroughAChunk) {
             columns(c.width, c.height, [&](int x, int y) { return picture.at(rect.left + x, rect.top + y); });
         if (c.minPsnr > 0) {
             EXPECT_TRUE(d.after[0].rowMajor);
-            EXPECT_GT(psnr(got, pixels), c.minPsnr);
+            EXPECT_GT(lumaPsnr(got, pixels), c.minPsnr); // 4:2:0: colour is kept at half resolution
         } else {
             std::vector<std::uint32_t> want(pixels.size());
             for (std::size_t i = 0; i < pixels.size(); ++i) want[i] = expectedAfter(c.encoding, pixels[i]);

@@ -71,6 +71,21 @@ inline double psnr(const std::vector<std::uint32_t>& a, const std::vector<std::u
     return mse == 0 ? 99.0 : 10 * std::log10(255.0 * 255.0 / mse);
 }
 
+// The PSNR of the brightness alone (BT.601 weights): what a 4:2:0 JPEG keeps at full resolution,
+// so a fair measure of whether a JPEG decodes to the right picture even where colour is noise.
+inline double lumaPsnr(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
+    auto luma = [](std::uint32_t p) {
+        return 0.299 * double(p >> 16 & 0xFF) + 0.587 * double(p >> 8 & 0xFF) + 0.114 * double(p & 0xFF);
+    };
+    double sum = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const double d = luma(a[i]) - luma(b[i]);
+        sum += d * d;
+    }
+    const double mse = sum / double(a.size());
+    return mse == 0 ? 99.0 : 10 * std::log10(255.0 * 255.0 / mse);
+}
+
 // A fresh folder under the system temporary folder, removed at the end of the test.
 class TempFolder {
 public:
