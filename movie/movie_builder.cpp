@@ -106,7 +106,7 @@ struct SaveResultPair {
 
 class Run {
 public:
-    Run(project::Project& p, FrameSource& s, UiPrompts& ui, const BuildRequest& r)
+    Run(const project::Project& p, FrameSource& s, UiPrompts& ui, const BuildRequest& r)
         : project_(p), source_(s), prompts_(ui), request_(r), options_(r.options), ctx_(ui) {}
 
     BuildResult run();
@@ -138,7 +138,7 @@ private:
         return *timelines_.back();
     }
 
-    project::Project& project_;
+    const project::Project& project_;
     FrameSource& source_;
     UiPrompts& prompts_;
     const BuildRequest& request_;
@@ -152,6 +152,8 @@ private:
     double scaleX_ = 1.0, scaleY_ = 1.0;
     // The control clip's percent scales (output over content size), as its SetProperty strings take
     // them; a segment's hand-over sets both, so the bar keeps its size across the split.
+    // Frame i's start in the movie (hundredths), as this run computed it.
+    int movieTime(int i) const { return result_.movieTimes[std::size_t(i)]; }
     double scaleXPercent() const { return width_ * 100.0 / project_.frameWidth; }
     double scaleYPercent() const { return height_ * 100.0 / project_.frameHeight; }
     int twips_ = 20;
@@ -571,7 +573,7 @@ BuildResult Run::run() {
     msPerFrame_ = 1000.0 / frameRate_;
     result_.frameRate = frameRate_;
     const double speed = options_.playbackSpeed > 0 ? options_.playbackSpeed : 1.0;
-    computeMovieTimes(project_, speed);
+    result_.movieTimes = project::movieTimesOf(project_, project_.frames(), speed);
 
     result_.unit = movieUnit(width_, height_);
     twips_ = result_.unit.twipsPerPixel;
@@ -638,7 +640,7 @@ BuildResult Run::run() {
         const int first = swfFrame_;
         if (firstPicture_) {
             startA = swfFrame_;
-            startB = int(std::trunc(f.movieTime * 10.0 / msPerFrame_ - (swfFrame_ - startA)));
+            startB = int(std::trunc(movieTime(i) * 10.0 / msPerFrame_ - (swfFrame_ - startA)));
         }
         emitPicture(i, firstPicture_ || segmentFresh_);
         {
@@ -690,7 +692,7 @@ BuildResult Run::run() {
         }
         // 13. The frame ends where its movie time plus its display time fall.
         const double d = project_.effectiveDisplayTime(node) / speed;
-        int end = startA + int(std::trunc((d + f.movieTime) * 10.0 / msPerFrame_)) - startB;
+        int end = startA + int(std::trunc((d + movieTime(i)) * 10.0 / msPerFrame_)) - startB;
         if (f.frameEffect == 4) end = int(std::trunc(end - f.frameEffectTime * 10.0 / msPerFrame_));
         swfFrame_ = std::max(end, minimumEnd);
         // 15. The pointer moves towards its next position and goes at the frame's end; effect 2.
@@ -809,6 +811,7 @@ BuildResult Run::run() {
     InformationText info;
     info.moviePath = result_.files.movie;
     info.buildNumber = request_.buildNumber;
+    result_.buildNumber = request_.buildNumber;
     info.cancelled = cancelled;
     info.createdAt = createdAt;
     info.flash4Compatible = ctx_.flash4Compatible;
@@ -836,10 +839,16 @@ BuildResult Run::run() {
 
 } // namespace
 
-BuildResult buildMovie(project::Project& project, FrameSource& frames, UiPrompts& prompts,
+BuildResult buildMovie(const project::Project& project, FrameSource& frames, UiPrompts& prompts,
                        const BuildRequest& request) {
     Run run(project, frames, prompts, request);
     return run.run();
+}
+
+void applyBuild(project::Project& project, const BuildResult& result) {
+    const auto& frames = project.frames();
+    if (result.movieTimes.size() != frames.size()) return; // a result of another project
+    for (std::size_t i = 0; i < frames.size(); ++i) frames[i]->frame.movieTime = result.movieTimes[i];
 }
 
 } // namespace tavlo::movie

@@ -11,6 +11,7 @@
 #include "movie/geometry.h"
 #include "movie/movie_options.h"
 #include "movie/output_files.h"
+#include "project/movie_walk.h"
 #include "project/project.h"
 
 #include <string>
@@ -63,9 +64,16 @@ struct BuildResult {
     // for frames without one); a jump to the frame lands there.
     std::vector<int> fadeStart;
     std::vector<int> segmentStart;
+    // What the run leaves for the project (applyBuild): each frame's start in the movie
+    // (hundredths, list order) and the build's number.
+    std::vector<int> movieTimes;
+    int buildNumber = 0;
 };
 
-BuildResult buildMovie(project::Project& project, FrameSource& frames, UiPrompts& prompts,
+// Builds from the project as it stands, changing nothing in it.
+BuildResult buildMovie(const project::Project& project, FrameSource& frames, UiPrompts& prompts,
                        const BuildRequest& request);
+// Stores what a build found in the project: the frames' movie times.
+void applyBuild(project::Project& project, const BuildResult& result);
 
 } // namespace tavlo::movie

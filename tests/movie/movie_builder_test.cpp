@@ -468,5 +468,21 @@ TEST_F(MovieBuilderTest, TheCacheGoesToTheRequestedFolderAndTheMetaTagIntoTheMet
     EXPECT_EQ(text.str(), r.metaTag + "\n"); // xmllint ends what it prints with a line break
 }
 
+// The run reads the project and changes nothing; the start times it found reach the project only
+// through applyBuild.
+TEST_F(MovieBuilderTest, TheRunLeavesTheProjectAndApplyBuildStoresTheMovieTimes) {
+    makeProject(64, 48, {50, 100, 25});
+    for (project::FrameNode* f : project.frames()) f->frame.movieTime = -7;
+    const Built b = build();
+    ASSERT_EQ(b.result.outcome, BuildResult::Outcome::Written) << b.result.error;
+    EXPECT_EQ(b.result.movieTimes, (std::vector<int>{0, 50, 150}));
+    EXPECT_EQ(b.result.buildNumber, 1);
+    for (const project::FrameNode* f : project.frames()) EXPECT_EQ(f->frame.movieTime, -7);
+    applyBuild(project, b.result);
+    std::vector<int> stored;
+    for (const project::FrameNode* f : project.frames()) stored.push_back(f->frame.movieTime);
+    EXPECT_EQ(stored, b.result.movieTimes);
+}
+
 } // namespace
 } // namespace tavlo::movie

@@ -1153,6 +1153,7 @@ void EditWindow::creationEnded() {
         refresh();
         return;
     }
+    movie::applyBuild(session_->project(), built_);
     struct stat st {};
     if (stat(built_.files.movie.c_str(), &st) == 0) exportedBytes_ = st.st_size;
     refresh(); // the window is usable again before the tip shows
