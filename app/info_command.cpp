@@ -93,6 +93,7 @@ int runInfo(const std::vector<std::string>& args) {
     j["compressed"] = p.compressedImages;
     j["damaged"] = report.damaged;
     j["corrupted"] = p.corrupted;
+    j["buildCounter"] = p.settings.buildCounter;
     if (report.damaged) j["problem"] = report.problem;
     if (frames) {
         j["frames"] = nlohmann::json::array();

@@ -20,13 +20,15 @@ const char* kPublishUsage =
     "Usage: tavlo publish PROJECT.tavlo [-o OUT.swf] [--no-compress] [--quality Q] [--colours N]\n"
     "                     [--frame-rate FPS] [--size WxH] [--start-button] [--from N]\n"
     "                     [--no-pointer] [--no-shadow] [--halo] [--no-click-flash]\n"
-    "                     [--fade-in] [--zoom-in] [--fade-out] [--zoom-out]\n"
+    "                     [--fade-in] [--zoom-in] [--fade-out] [--zoom-out] [--no-save]\n"
     "Builds the Flash movie of the project (OUT.swf, its information text beside it) with the\n"
     "options stored in the project; the switches change them for this build.\n"
     "Without -o the movie goes beside the project, named after it. --from starts at frame N.\n"
     "--colours 0 is true colour; --size resizes the movie; --start-button holds it behind\n"
     "a play button. The pointer shows with its shadow unless switched off; --halo lights it up.\n"
-    "--fade-in/--zoom-in open the movie from the background, --fade-out/--zoom-out close it.\n";
+    "--fade-in/--zoom-in open the movie from the background, --fade-out/--zoom-out close it.\n"
+    "A complete build raises the project's build counter and saves it in place; --no-save\n"
+    "leaves the project file untouched.\n";
 
 // Switches that set one option of the movie.
 struct OptionSwitch {
@@ -77,6 +79,7 @@ int runPublish(const std::vector<std::string>& args) {
     std::string path, out;
     std::vector<movie::OptionEdits> edits; // the switches, applied over the project's options
     int from = 0;
+    bool save = true;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         const bool hasValue = i + 1 < args.size();
@@ -107,6 +110,8 @@ int runPublish(const std::vector<std::string>& args) {
                 o.outputWidth = w;
                 o.outputHeight = h;
             });
+        } else if (a == "--no-save") {
+            save = false;
         } else if (a == "--from") {
             if (!hasValue || !number(args[++i], 1, 1 << 30, from))
                 return failPublish("--from takes a frame number", 2);
@@ -133,8 +138,9 @@ int runPublish(const std::vector<std::string>& args) {
     request.outputPath = out;
     request.startFrame = from;
     movie::applyRunConfig(config, request);
-    const movie::BuildResult r =
-        movie::publishProjectFile(path, projectLoadOptions(true), request, cli, adjust);
+    movie::KeepBuild keep;
+    const movie::BuildResult r = movie::publishProjectFile(path, projectLoadOptions(!save), request, cli, adjust,
+                                                           save ? &keep : nullptr);
     if (r.outcome == movie::BuildResult::Outcome::Failed ||
         r.outcome == movie::BuildResult::Outcome::Cancelled)
         return failPublish(trimForTerminal(r.error));
@@ -149,9 +155,12 @@ int runPublish(const std::vector<std::string>& args) {
                               {"regions", r.regions},
                               {"new_bitmaps", r.newBitmaps},
                               {"reused_bitmaps", r.reusedBitmaps},
-                              {"plain_rectangles", r.plainRectangles}};
+                              {"plain_rectangles", r.plainRectangles},
+                              {"build", r.buildNumber},
+                              {"saved", keep.saved}};
     if (r.loader) summary["main_movie"] = r.files.mainMovie;
     std::printf("%s\n", summary.dump().c_str());
+    if (!keep.problem.empty()) std::fprintf(stderr, "tavlo publish: %s\n", keep.problem.c_str());
     if (r.outcome == movie::BuildResult::Outcome::Truncated) return failPublish(trimForTerminal(r.error));
     return 0;
 }

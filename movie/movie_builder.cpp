@@ -152,6 +152,9 @@ private:
     double scaleX_ = 1.0, scaleY_ = 1.0;
     // The control clip's percent scales (output over content size), as its SetProperty strings take
     // them; a segment's hand-over sets both, so the bar keeps its size across the split.
+    int buildNumber() const {
+        return request_.buildNumber > 0 ? request_.buildNumber : int(project_.settings.buildCounter) + 1;
+    }
     // Frame i's start in the movie (hundredths), as this run computed it.
     int movieTime(int i) const { return result_.movieTimes[std::size_t(i)]; }
     double scaleXPercent() const { return width_ * 100.0 / project_.frameWidth; }
@@ -810,8 +813,8 @@ BuildResult Run::run() {
 
     InformationText info;
     info.moviePath = result_.files.movie;
-    info.buildNumber = request_.buildNumber;
-    result_.buildNumber = request_.buildNumber;
+    info.buildNumber = buildNumber();
+    result_.buildNumber = buildNumber();
     info.cancelled = cancelled;
     info.createdAt = createdAt;
     info.flash4Compatible = ctx_.flash4Compatible;
@@ -827,7 +830,7 @@ BuildResult Run::run() {
     if (cancelled) {
         result_.outcome = BuildResult::Outcome::Cancelled;
         if (result_.error.empty())
-            result_.error = "Build " + std::to_string(request_.buildNumber) + " terminated by user";
+            result_.error = "Build " + std::to_string(buildNumber()) + " terminated by user";
     } else if (truncated) {
         result_.outcome = BuildResult::Outcome::Truncated;
         result_.error = "Your movie has been truncated.";
@@ -845,10 +848,14 @@ BuildResult buildMovie(const project::Project& project, FrameSource& frames, UiP
     return run.run();
 }
 
-void applyBuild(project::Project& project, const BuildResult& result) {
+bool applyBuild(project::Project& project, const BuildResult& result) {
     const auto& frames = project.frames();
-    if (result.movieTimes.size() != frames.size()) return; // a result of another project
+    if (result.movieTimes.size() != frames.size()) return false; // a result of another project
     for (std::size_t i = 0; i < frames.size(); ++i) frames[i]->frame.movieTime = result.movieTimes[i];
+    const bool completed =
+        result.outcome == BuildResult::Outcome::Written || result.outcome == BuildResult::Outcome::Truncated;
+    if (completed && result.buildNumber > 0) project.settings.buildCounter = std::uint32_t(result.buildNumber);
+    return completed;
 }
 
 } // namespace tavlo::movie

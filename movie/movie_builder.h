@@ -32,7 +32,7 @@ inline constexpr int kPlacementLimit = 58000;
 struct BuildRequest {
     std::string outputPath; // the movie, "….swf"
     MovieOptions options;
-    int buildNumber = 1;
+    int buildNumber = 0; // 0: the project's next (its counter + 1)
     // 1-based frame to start at ("创建摘录": from the current frame); 0 or 1 = from the first.
     int startFrame = 0;
     // Where the run keeps its bitmap cache file: the configured temporary folder. Empty: no cache
@@ -73,7 +73,8 @@ struct BuildResult {
 // Builds from the project as it stands, changing nothing in it.
 BuildResult buildMovie(const project::Project& project, FrameSource& frames, UiPrompts& prompts,
                        const BuildRequest& request);
-// Stores what a build found in the project: the frames' movie times.
-void applyBuild(project::Project& project, const BuildResult& result);
+// Stores what a build found in the project: the frames' movie times and, after a complete or
+// truncated movie, its number as the build counter. True when the counter was raised.
+bool applyBuild(project::Project& project, const BuildResult& result);
 
 } // namespace tavlo::movie

@@ -25,21 +25,29 @@ std::string moviePathFor(const std::string& projectPath) {
 }
 
 BuildResult publishProjectFile(const std::string& projectPath, project::LoadOptions load,
-                               BuildRequest request, UiPrompts& prompts, const OptionEdits& edits) {
-    BuildResult failed;
+                               BuildRequest request, UiPrompts& prompts, const OptionEdits& edits,
+                               KeepBuild* keep) {
+    BuildResult result;
     project::Project p;
-    load.readOnly = true;
+    load.readOnly = keep == nullptr;
     if (!project::load(prompts, projectPath, p, load)) {
-        failed.error = "cannot open " + projectPath;
-        return failed;
+        result.error = "cannot open " + projectPath;
+        return result;
     }
     request.options = movieOptionsOf(p);
     if (edits) edits(request.options);
-    project::FrameStore store(p);
-    if (!store.open(failed.error)) return failed;
-    RenderedFrameSource frames(p, store);
-    if (request.outputPath.empty()) request.outputPath = moviePathFor(projectPath);
-    return buildMovie(p, frames, prompts, request);
+    {
+        project::FrameStore store(p);
+        if (!store.open(result.error)) return result;
+        RenderedFrameSource frames(p, store);
+        if (request.outputPath.empty()) request.outputPath = moviePathFor(projectPath);
+        result = buildMovie(p, frames, prompts, request);
+    }
+    if (keep && applyBuild(p, result)) {
+        keep->saved = project::saveInPlace(prompts, p);
+        if (!keep->saved) keep->problem = "the movie was built, but " + projectPath + " could not be saved";
+    }
+    return result;
 }
 
 } // namespace tavlo::movie

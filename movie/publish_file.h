@@ -18,12 +18,20 @@ void applyRunConfig(const AppConfig& config, BuildRequest& request);
 // Changes made to the project's own options before the build (configuration, command line).
 using OptionEdits = std::function<void(MovieOptions&)>;
 
-// The project is loaded read-only with `load`. The movie is built with the options the project
-// stores (request.options is replaced by them), then `edits`. Without request.outputPath the movie
-// goes beside the project, named after it. A project that cannot be opened gives Outcome::Failed
-// with the reason.
+// Whether the build is kept in the project file (its counter and start times, by the in-place
+// save), and how that went.
+struct KeepBuild {
+    bool saved = false;
+    std::string problem; // why a completed build could not be saved
+};
+
+// The project is loaded with `load`: read-only, or for editing when `keep` asks to save the build.
+// The movie is built with the options the project stores (request.options is replaced by them),
+// then `edits`. Without request.outputPath the movie goes beside the project, named after it. A
+// project that cannot be opened gives Outcome::Failed with the reason.
 BuildResult publishProjectFile(const std::string& projectPath, project::LoadOptions load,
-                               BuildRequest request, UiPrompts& prompts, const OptionEdits& edits = {});
+                               BuildRequest request, UiPrompts& prompts, const OptionEdits& edits = {},
+                               KeepBuild* keep = nullptr);
 
 // The movie path beside a project: "lesson.tavlo" → "lesson.swf".
 std::string moviePathFor(const std::string& projectPath);

@@ -222,7 +222,7 @@ void writeTrailer(SectionWriter& w, const Project& p, const SectionWriteOptions&
     const int v = o.version;
     w.u16(s.previewWidth);
     w.u16(s.previewHeight);
-    w.u32(0);
+    w.u32(s.buildCounter);
     for (std::uint32_t c : s.controlBarColours) w.u32(c);
     w.text(s.outputName);
     w.text(s.outputFolder);
@@ -553,8 +553,7 @@ void upgradeFrame(FrameNode& n, int v, int number, const SectionReadOptions& o, 
 
 bool readTrailer(SectionReader& r, Project& p, int v, const SectionReadOptions& o) {
     PublishSettings& s = p.settings;
-    std::uint32_t reserved;
-    if (!r.u16(s.previewWidth) || !r.u16(s.previewHeight) || !r.u32(reserved)) return false;
+    if (!r.u16(s.previewWidth) || !r.u16(s.previewHeight) || !r.u32(s.buildCounter)) return false;
     for (std::uint32_t& c : s.controlBarColours)
         if (!r.u32(c)) return false;
     if (!r.text(s.outputName) || !r.text(s.outputFolder) || !r.text(s.firstSlotOutputPath)) return false;

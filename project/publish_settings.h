@@ -84,6 +84,9 @@ struct UploadSettings {
 // The trailer values other than frames, marks, pointer shapes and sources.
 struct PublishSettings {
     std::uint16_t previewWidth = 0, previewHeight = 0;
+    // Completed movie builds (the page's "?build=", the information text's "Build %d"): trailer item
+    // 2, the four bytes older files hold as 0.
+    std::uint32_t buildCounter = 0;
     std::array<std::uint32_t, 6> controlBarColours{0x646464, 0x000000, 0xC2FFFF,
                                                    0xFF8080, 0xFF5A5A, 0xE1E1E1};
     std::string outputName;

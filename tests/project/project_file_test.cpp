@@ -446,6 +446,7 @@ TEST(ProjectFile, TrailerItemsSitWhereTheFormatPutsThem) {
     PublishSettings& s = p.settings;
     s.previewWidth = 0x0102;
     s.previewHeight = 0x0304;
+    s.buildCounter = 0x0A0B0C0D;
     s.controlBarColours = {0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6};
     s.outputName = "out";
     s.outputFolder = "/";
@@ -510,7 +511,7 @@ TEST(ProjectFile, TrailerItemsSitWhereTheFormatPutsThem) {
         std::string bytes;
     } items[] = {
         {"1 preview size", 0, "\x02\x01\x04\x03"},
-        {"2 reserved", 4, std::string(4, '\0')},
+        {"2 build counter (once reserved, 0 in older files)", 4, "\x0D\x0C\x0B\x0A"},
         {"3 control-bar colours", 8, colours},
         {"4 output name", 32, "out\n"},
         {"5 output folder", 36, "/\n"},

@@ -1153,7 +1153,8 @@ void EditWindow::creationEnded() {
         refresh();
         return;
     }
-    movie::applyBuild(session_->project(), built_);
+    // The build counter went up: the project has something to save.
+    if (movie::applyBuild(session_->project(), built_)) session_->markChanged();
     struct stat st {};
     if (stat(built_.files.movie.c_str(), &st) == 0) exportedBytes_ = st.st_size;
     refresh(); // the window is usable again before the tip shows

@@ -112,6 +112,26 @@ TEST_P(PublishE2e, RufflePlaysTheRecordedFramesAndStopsAtAStopFrame) {
     EXPECT_GT(s["new_bitmaps"].get<int>(), 2) << summary;
     EXPECT_EQ(test::yaswfpProblems(cliMovie), "");
     EXPECT_EQ(test::fileBytes(cliMovie)[0], 'C');
+    // Each complete build raises the project's counter and saves it; --no-save leaves the file.
+    EXPECT_EQ(s["build"], 1);
+    EXPECT_EQ(s["saved"], true);
+    ASSERT_EQ(test::runCommand("DISPLAY= " + std::string(TAVLO_BINARY) + " publish " + recording + " -o " + cliMovie,
+                               &summary),
+              0);
+    EXPECT_EQ(json::parse(summary, nullptr, false)["build"], 2) << summary;
+    const auto information = test::fileBytes(s["information"].get<std::string>());
+    EXPECT_NE(std::string(information.begin(), information.end()).find("Build 2 successfully completed\r\n"),
+              std::string::npos);
+    const auto saved = test::fileBytes(recording);
+    ASSERT_EQ(test::runCommand("DISPLAY= " + std::string(TAVLO_BINARY) + " publish " + recording + " --no-save -o " +
+                                   home.path("unsaved.swf"),
+                               &summary),
+              0);
+    EXPECT_EQ(json::parse(summary, nullptr, false)["saved"], false) << summary;
+    EXPECT_TRUE(test::fileBytes(recording) == saved) << "--no-save changed the project file";
+    std::string info;
+    ASSERT_EQ(test::runCommand(std::string(TAVLO_BINARY) + " info " + recording, &info), 0);
+    EXPECT_EQ(json::parse(info, nullptr, false)["buildCounter"], 2) << info;
     // Builds that cannot run end non-zero with their message.
     std::string message;
     EXPECT_NE(test::runCommand(std::string(TAVLO_BINARY) + " publish " + recording + " -o " +
