@@ -627,9 +627,10 @@ BuildResult Run::run() {
             ++i;
             continue;
         }
-        // 1. Segment split: 12000 frames in the main timeline, then 4000 a segment.
+        // 1. Segment split: kMainTimelineFrames in the main timeline, then kSegmentFrames a segment.
         if (!firstPicture_ && swfFrame_ > current().start && int(segments_.size()) < kMaxSegments) {
-            const bool due = (swfFrame_ - 8000) / 4000 > int(segments_.size()) - 1;
+            const int pastMain = swfFrame_ - (kMainTimelineFrames - kSegmentFrames);
+            const bool due = pastMain / kSegmentFrames > int(segments_.size()) - 1;
             if (due || f.actionResync || forceSplit_) startSegment();
         }
         // 2. Where the frame begins; chapters.
