@@ -13,6 +13,7 @@
 #include "movie/pointer_placement.h"
 #include "movie/region_encoder.h"
 #include "movie/region_finder.h"
+#include "movie/segments.h"
 #include "movie/start_button.h"
 #include "movie/transitions.h"
 #include "project/text_convert.h"
@@ -46,24 +47,7 @@ using swf::SwfMovie;
 
 constexpr uint16_t kBackgroundDepth = 1;
 constexpr uint16_t kRegionDepth = 2;
-constexpr uint16_t kSegmentClipDepth = 65000;
-constexpr uint16_t kControlDepth = 65502;
 constexpr uint16_t kInfoBoxDepth = 65503;
-
-// SetProperty indexes.
-constexpr int kX = 0, kY = 1, kXScale = 2, kYScale = 3, kHighQuality = 16, kQuality = 19;
-
-std::string formatFloat(double v) {
-    char b[64];
-    std::snprintf(b, sizeof b, "%f", v);
-    return b;
-}
-
-std::string segmentName(const char* pattern, int k) {
-    char b[64];
-    std::snprintf(b, sizeof b, pattern, k);
-    return b;
-}
 
 std::string creationTime() {
     std::time_t now = std::time(nullptr);
@@ -79,18 +63,6 @@ std::string creationTime() {
 swf::Rgba opaque(std::uint32_t rgb) {
     return {std::uint8_t(rgb >> 16), std::uint8_t(rgb >> 8), std::uint8_t(rgb), 255};
 }
-
-struct ShownRegion {
-    Region rect;
-    swf::SwfShape* shape;
-};
-
-struct Segment {
-    std::unique_ptr<SwfMovie> timeline;
-    int start = 0; // global SWF frame of its first frame
-    std::vector<ShownRegion> shown;
-    int placements = 0;
-};
 
 struct FrameEvent {
     enum Kind { Link, GoTo } kind;
@@ -114,10 +86,9 @@ public:
 private:
     bool checkWritable();
     void prepareTimeline(SwfMovie& t, bool main);
-    Segment& current() { return segments_.back(); }
-    swf::SwfFrame& localFrame(Segment& s, int global) { return s.timeline->frame(global - s.start); }
+    Segment& current() { return segments_.current(); }
+    static swf::SwfFrame& localFrame(Segment& s, int global) { return Segments::localFrame(s, global); }
     void startSegment();
-    void endSegment();
     void emitPicture(int index, bool whole);
     // The picture of frame `index`; the next frame's is painted meanwhile on the second core.
     bool fetchPicture(int index);
@@ -125,7 +96,6 @@ private:
     void placeRegion(EncodedRegion& e, const Region& r);
     bool limitReached();
     void resolveEvents();
-    void placeSegments();
     SaveResultPair save();
     template <class T, class... A> T& make(A&&... a) {
         auto o = std::make_unique<T>(std::forward<A>(a)...);
@@ -150,20 +120,21 @@ private:
     int width_ = 0, height_ = 0; // output size W' x H'; the content fills it at (0, 0)
     // Output pixels per project frame pixel (pointer positions, zoom rectangles).
     double scaleX_ = 1.0, scaleY_ = 1.0;
-    // The control clip's percent scales (output over content size), as its SetProperty strings take
-    // them; a segment's hand-over sets both, so the bar keeps its size across the split.
     int buildNumber() const {
         return request_.buildNumber > 0 ? request_.buildNumber : int(project_.settings.buildCounter) + 1;
     }
     // Frame i's start in the movie (hundredths), as this run computed it.
     int movieTime(int i) const { return result_.movieTimes[std::size_t(i)]; }
+    // The control clip's percent scales (output over content size), as its SetProperty strings take
+    // them; a segment's hand-over sets both, so the bar keeps its size across the split.
     double scaleXPercent() const { return width_ * 100.0 / project_.frameWidth; }
     double scaleYPercent() const { return height_ * 100.0 / project_.frameHeight; }
+    ControlScale controlScale() const { return {scaleXPercent(), scaleYPercent()}; }
     int twips_ = 20;
     int frameRate_ = 20;
     double msPerFrame_ = 50;
     int swfFrame_ = 0;
-    std::vector<Segment> segments_;
+    Segments segments_{ctx_};
     std::vector<std::unique_ptr<swf::SwfObject>> objects_;
     std::vector<std::unique_ptr<SwfMovie>> timelines_; // clip bodies that are not segments
     std::unique_ptr<RegionEncoder> encoder_;
@@ -232,50 +203,12 @@ void Run::prepareTimeline(SwfMovie& t, bool main) {
 }
 
 void Run::startSegment() {
-    const int k = int(segments_.size()); // the new segment's number
-    const int last = swfFrame_ - 1;
-    Segment& old = current();
-    if (k == 1) {
-        swf::SwfFrame& end = localFrame(old, last);
-        end.addStep(SetVariableStep("/control:playing_movie", "../movie00001"));
-        end.addStep(SetVariableStep("/control:start_frame", swfFrame_));
-        end.closeActions();
-        swf::SwfFrame& next = localFrame(old, swfFrame_);
-        next.addStep(SetPropertyStep("control", kXScale, formatFloat(scaleXPercent())));
-        next.addStep(SetPropertyStep("control", kYScale, formatFloat(scaleYPercent())));
-        next.addStep(SetPropertyStep("control", kX, "0"));
-        next.addStep(SetPropertyStep("control", kY, "0"));
-        next.addStep(swf::StopStep());
-        next.closeActions();
-    } else {
-        swf::SwfFrame& end = localFrame(old, last);
-        end.addStep(SetVariableStep("/control:playing_movie", segmentName("../movie%5.5d", k)));
-        end.addStep(SetVariableStep("/control:start_frame", swfFrame_));
-        end.addStep(swf::SetTargetStep("../"));
-        // The main-timeline frame that holds the next segment's clip.
-        end.addStep(swf::GotoFrameStep(std::uint16_t(segments_[1].start + k - 1)));
-        end.addStep(swf::SetTargetStep(""));
-        end.addStep(swf::StopStep());
-        end.closeActions();
-    }
-    endSegment();
-    Segment s;
-    s.timeline = std::make_unique<SwfMovie>(ctx_);
-    s.start = swfFrame_;
-    prepareTimeline(*s.timeline, false);
-    segments_.push_back(std::move(s));
+    segments_.handOver(swfFrame_, controlScale());
+    auto timeline = std::make_unique<SwfMovie>(ctx_);
+    prepareTimeline(*timeline, false);
+    segments_.add(std::move(timeline), swfFrame_);
     segmentFresh_ = true;
     forceSplit_ = false;
-}
-
-// The regions still shown go with the frame after the segment's last one: for the main timeline
-// that is the frame where the next segment's clip covers the stage, for a segment a frame that is
-// never played, so no frame shows the bare background.
-void Run::endSegment() {
-    Segment& s = current();
-    swf::SwfFrame& f = localFrame(s, swfFrame_);
-    for (ShownRegion& r : s.shown) f.remove(*r.shape);
-    s.shown.clear();
 }
 
 // Step "准备输出": the pointer layers of every pointer shape, the click flash, and the effects and
@@ -433,7 +366,7 @@ bool Run::limitReached() {
         return true;
     }
     // No room for another segment either: stop rather than let depths wrap.
-    const bool noDepths = current().placements > kPlacementLimit && int(segments_.size()) >= kMaxSegments;
+    const bool noDepths = current().placements > kPlacementLimit && int(segments_.count()) >= kMaxSegments;
     if (int(ctx_.characterIds) >= kObjectLimit || noDepths) {
         prompts_.message(
             "Flash export has exceeded number of allowable objects.  Your movie has been truncated.    ",
@@ -445,10 +378,7 @@ bool Run::limitReached() {
 
 void Run::resolveEvents() {
     for (const FrameEvent& e : events_) {
-        auto seg = std::upper_bound(segments_.begin(), segments_.end(), e.swfFrame,
-                                    [](int g, const Segment& s) { return g < s.start; });
-        Segment& s = *(seg - 1);
-        swf::SwfFrame& f = localFrame(s, e.swfFrame);
+        swf::SwfFrame& f = localFrame(segments_.holding(e.swfFrame), e.swfFrame);
         if (e.kind == FrameEvent::Link) {
             f.addStep(swf::GetUrlStep(e.url, e.urlTarget, 0));
         } else if (e.target > 0) {
@@ -464,65 +394,9 @@ void Run::resolveEvents() {
     }
 }
 
-// Each segment k >= 1 is shown by the main timeline as clip "movie%5.5d", one main frame per
-// segment after the main timeline's own frames.
-void Run::placeSegments() {
-    if (segments_.size() < 2) return;
-    SwfMovie& main = *segments_[0].timeline;
-    const int mainFrames = segments_[1].start;
-    for (std::size_t k = 1; k < segments_.size(); ++k) {
-        const int at = mainFrames + int(k) - 1;
-        // The hand-over clips are all made before the timeline that holds them is placed, so
-        // that none is missing from the movie; they live in the main timeline, which stays.
-        auto& watchBody = makeTimeline();
-        {
-            const std::string flag = segmentName("/control:flag%5.5d", int(k));
-            const std::string line = segmentName("/control:line%5.5d", int(k));
-            std::vector<swf::Action> seek = {swf::pushString(flag),
-                                             swf::pushString("0"),
-                                             swf::ActionCode{swf::op::SetVariable},
-                                             swf::ActionSetTarget{segmentName("/movie%5.5d", int(k))},
-                                             swf::pushString(line),
-                                             swf::ActionCode{swf::op::GetVariable},
-                                             swf::ActionGotoFrame2{true},
-                                             swf::ActionSetTarget{""}};
-            std::size_t skip = 0;
-            for (const swf::Action& a : seek) skip += swf::actionLength(a);
-            std::vector<swf::Action> frame0 = {
-                swf::pushString(flag),         swf::ActionCode{swf::op::GetVariable},
-                swf::pushString("1"),          swf::ActionCode{0x13}, // StringEquals
-                swf::ActionCode{swf::op::Not}, swf::ActionIf{int16_t(skip)}};
-            frame0.insert(frame0.end(), seek.begin(), seek.end());
-            for (swf::Action& a : frame0) watchBody.frame(0).addAction(std::move(a));
-            watchBody.frame(0).closeActions();
-            // A second frame that goes back to the first keeps the watch running.
-            watchBody.frame(1).addStep(swf::GotoFrameStep(0));
-            watchBody.frame(1).addStep(swf::PlayStep());
-            watchBody.frame(1).closeActions();
-        }
-        auto& watch = make<swf::SwfClip>(ctx_, watchBody, segmentName("controlgoto%5.5d", int(k)));
-        watch.depth = kControlDepth;
-        main.frame(0).place(watch);
-
-        auto& clip = make<swf::SwfClip>(ctx_, *segments_[k].timeline, segmentName("movie%5.5d", int(k)));
-        clip.depth = kSegmentClipDepth;
-        swf::SwfFrame& f = main.frame(at);
-        f.place(clip);
-        f.addStep(SetPropertyStep("", kX, "0"));
-        f.addStep(SetPropertyStep("", kY, "0"));
-        f.addStep(SetPropertyStep("", kXScale, "100"));
-        f.addStep(SetPropertyStep("", kYScale, "100"));
-        f.addStep(SetPropertyStep("control", kXScale, formatFloat(scaleXPercent())));
-        f.addStep(SetPropertyStep("control", kYScale, formatFloat(scaleYPercent())));
-        f.addStep(swf::StopStep());
-        f.closeActions();
-        if (k + 1 < segments_.size()) main.frame(at + 1).remove(clip);
-    }
-}
-
 SaveResultPair Run::save() {
     SaveResultPair r;
-    SwfMovie& main = *segments_[0].timeline;
+    SwfMovie& main = *segments_.main().timeline;
     const bool loader = options_.chapterList && !chapters_.empty();
     if (!loader) {
         r.movie = main.save(result_.files.movie);
@@ -596,10 +470,9 @@ BuildResult Run::run() {
     current_ = project::PixelBuffer(width_, height_, background);
     previous_ = project::PixelBuffer(width_, height_, background);
 
-    Segment mainSegment;
-    mainSegment.timeline = std::make_unique<SwfMovie>(ctx_);
-    prepareTimeline(*mainSegment.timeline, true);
-    segments_.push_back(std::move(mainSegment));
+    auto mainTimeline = std::make_unique<SwfMovie>(ctx_);
+    prepareTimeline(*mainTimeline, true);
+    segments_.add(std::move(mainTimeline), 0);
 
     if (progress_) progress_->step("准备输出");
     beginRun();
@@ -628,9 +501,8 @@ BuildResult Run::run() {
             continue;
         }
         // 1. Segment split: kMainTimelineFrames in the main timeline, then kSegmentFrames a segment.
-        if (!firstPicture_ && swfFrame_ > current().start && int(segments_.size()) < kMaxSegments) {
-            const int pastMain = swfFrame_ - (kMainTimelineFrames - kSegmentFrames);
-            const bool due = pastMain / kSegmentFrames > int(segments_.size()) - 1;
+        if (!firstPicture_ && swfFrame_ > current().start && int(segments_.count()) < kMaxSegments) {
+            const bool due = segmentDue(swfFrame_, int(segments_.count()));
             if (due || f.actionResync || forceSplit_) startSegment();
         }
         // 2. Where the frame begins; chapters.
@@ -658,7 +530,7 @@ BuildResult Run::run() {
             Segment& s = current();
             swf::SwfFrame& sf = localFrame(s, first);
             sf.addStep(SetPropertyStep("", kQuality, "BEST"));
-            const int k = int(segments_.size()) - 1;
+            const int k = int(segments_.count()) - 1;
             sf.addStep(
                 SetVariableStep("/control:playing_movie", k == 0 ? "../" : segmentName("../movie%5.5d", k)));
             sf.addStep(SetVariableStep("/control:start_frame", k == 0 ? 0 : s.start));
@@ -746,21 +618,21 @@ BuildResult Run::run() {
     // The control clip: the player's control bar fills its body; without one it still holds the
     // "/control:" variables that the content movies write.
     auto& controlBody = makeTimeline();
-    controlBody.width = segments_[0].timeline->width;
-    controlBody.height = segments_[0].timeline->height;
+    controlBody.width = segments_.main().timeline->width;
+    controlBody.height = segments_.main().timeline->height;
     controlBody.frameRate = frameRate_;
     controlBody.frame(0).addStep(SetVariableStep("last_frame", swfFrame_));
     controlBody.frame(0).addStep(swf::StopStep());
     controlBody.frame(0).closeActions();
     auto& control = make<swf::SwfClip>(ctx_, controlBody, "control");
     control.depth = kControlDepth;
-    segments_[0].timeline->frame(0).place(control);
-    placeSegments();
+    segments_.main().timeline->frame(0).place(control);
+    segments_.placeInMain(controlScale());
     // 8. The information panel, which the control bar's information button plays.
     if (options_.informationBox) {
         SwfMovie& body = makeTimeline();
-        body.width = segments_[0].timeline->width;
-        body.height = segments_[0].timeline->height;
+        body.width = segments_.main().timeline->width;
+        body.height = segments_.main().timeline->height;
         body.frameRate = frameRate_;
         InfoPanelRequest r;
         r.width = width_;
@@ -773,12 +645,12 @@ BuildResult Run::run() {
         infoPanel_ = buildInfoPanel(ctx_, body, r);
         auto& box = make<swf::SwfClip>(ctx_, body, "infobox");
         box.depth = kInfoBoxDepth;
-        segments_[0].timeline->frame(0).place(box);
+        segments_.main().timeline->frame(0).place(box);
     }
 
     result_.swfFrames = swfFrame_;
-    result_.segments = int(segments_.size());
-    for (const Segment& s : segments_) result_.segmentStart.push_back(s.start);
+    result_.segments = int(segments_.count());
+    for (std::size_t k = 0; k < segments_.count(); ++k) result_.segmentStart.push_back(segments_[k].start);
 
     const SaveResultPair saved = save();
     if (progress_) progress_->step("处理图像");
