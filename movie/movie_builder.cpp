@@ -97,6 +97,33 @@ private:
     bool limitReached();
     void resolveEvents();
     SaveResultPair save();
+    // The run's steps.
+    enum class LoopEnd { Complete, Truncated, Cancelled };
+    struct FrameStep {
+        int index;
+        const project::FrameNode& node;
+        const project::Frame& frame;
+        int first = 0;      // the SWF frame where the frame's picture appears
+        int minimumEnd = 0; // the frame lasts at least until here
+    };
+    bool start();
+    void geometry();
+    void timelines();
+    LoopEnd frameLoop();
+    void splitSegment(const FrameStep& s);
+    void frameBegins(FrameStep& s);
+    void picture(const FrameStep& s);
+    void segmentStart(const FrameStep& s);
+    void startButton(const FrameStep& s);
+    void opening(const FrameStep& s);
+    void sounds(const FrameStep& s);
+    void stopFrame(FrameStep& s);
+    void frameEnd(const FrameStep& s);
+    void closing(const FrameStep& s);
+    void frameActions(const FrameStep& s);
+    void videoMarks(const FrameStep& s);
+    void afterLoop(LoopEnd end);
+    BuildResult finish(LoopEnd end);
     template <class T, class... A> T& make(A&&... a) {
         auto o = std::make_unique<T>(std::forward<A>(a)...);
         T& ref = *o;
@@ -134,6 +161,9 @@ private:
     int frameRate_ = 20;
     double msPerFrame_ = 50;
     int swfFrame_ = 0;
+    double speed_ = 1.0; // playback speed
+    int startA_ = 0, startB_ = 0;
+    std::string createdAt_;
     Segments segments_{ctx_};
     std::vector<std::unique_ptr<swf::SwfObject>> objects_;
     std::vector<std::unique_ptr<SwfMovie>> timelines_; // clip bodies that are not segments
@@ -422,13 +452,24 @@ SaveResultPair Run::save() {
     return r;
 }
 
+// The run, in the order the movie is made.
 BuildResult Run::run() {
+    if (!start()) return result_;
+    geometry();
+    timelines();
+    const LoopEnd end = frameLoop();
+    afterLoop(end);
+    return finish(end);
+}
+
+// Output size, the writable check, progress and the SWF context with its cache file.
+bool Run::start() {
     result_.files = outputFilesFor(request_.outputPath);
     width_ = project_.frameWidth;
     height_ = project_.frameHeight;
     if (width_ <= 0 || height_ <= 0 || project_.frameCount() == 0) {
         result_.error = "The project has no frames to publish.";
-        return result_;
+        return false;
     }
     if (options_.outputWidth > 0 && options_.outputHeight > 0) {
         width_ = options_.outputWidth;
@@ -436,7 +477,7 @@ BuildResult Run::run() {
     }
     scaleX_ = double(width_) / project_.frameWidth;
     scaleY_ = double(height_) / project_.frameHeight;
-    if (!checkWritable()) return result_;
+    if (!checkWritable()) return false;
 
     progress_ = prompts_.progress("Tavlo");
     ctx_.progress = progress_.get();
@@ -444,13 +485,18 @@ BuildResult Run::run() {
     ctx_.flash4Compatible = !options_.compress;
     ctx_.cacheOk = !request_.temporaryFolder.empty() && ctx_.cache.open(request_.temporaryFolder);
     ctx_.metaTag = request_.metaTag;
-    const std::string createdAt = creationTime();
+    createdAt_ = creationTime();
+    return true;
+}
 
+// Before the loop: frame rate and movie times, the unit, the encoders and the movie palette.
+// (The control bar's height and the chapter list's width will shape the unit here.)
+void Run::geometry() {
     frameRate_ = options_.frameRate > 0 ? options_.frameRate : 20;
     msPerFrame_ = 1000.0 / frameRate_;
     result_.frameRate = frameRate_;
-    const double speed = options_.playbackSpeed > 0 ? options_.playbackSpeed : 1.0;
-    result_.movieTimes = project::movieTimesOf(project_, project_.frames(), speed);
+    speed_ = options_.playbackSpeed > 0 ? options_.playbackSpeed : 1.0;
+    result_.movieTimes = project::movieTimesOf(project_, project_.frames(), speed_);
 
     result_.unit = movieUnit(width_, height_);
     twips_ = result_.unit.twipsPerPixel;
@@ -469,137 +515,58 @@ BuildResult Run::run() {
         palette_.empty() ? options_.background : palette_.map(options_.background);
     current_ = project::PixelBuffer(width_, height_, background);
     previous_ = project::PixelBuffer(width_, height_, background);
+}
 
+// The main timeline with its first frame, then step "准备输出".
+void Run::timelines() {
     auto mainTimeline = std::make_unique<SwfMovie>(ctx_);
     prepareTimeline(*mainTimeline, true);
     segments_.add(std::move(mainTimeline), 0);
 
     if (progress_) progress_->step("准备输出");
     beginRun();
+    const std::size_t n = std::size_t(project_.frameCount());
+    result_.frameStart.assign(n + 8, 1);
+    result_.fadeStart.assign(n + 8, 0);
+}
+
+// Every frame in playing order, one method per step; deleted frames are skipped, a go-to in
+// linear play is followed once.
+Run::LoopEnd Run::frameLoop() {
     const int n = project_.frameCount();
-    result_.frameStart.assign(std::size_t(n) + 8, 1);
-    result_.fadeStart.assign(std::size_t(n) + 8, 0);
-    std::set<int> followed; // go-to actions in linear play already followed in this run
-    bool truncated = false, cancelled = false;
     const auto& frames = project_.frames();
-    // A run from a later frame starts its SWF frames at 0: B takes the start frame's movie time off
-    // every frame end, A is the SWF frame of the run's first picture.
-    int startA = 0, startB = 0;
+    std::set<int> followed; // go-to actions in linear play already followed in this run
     const int startIndex = std::clamp(request_.startFrame, 1, n) - 1;
     for (int i = startIndex; i < n;) {
         if (progress_) {
             progress_->setPercent(int((long long)i * 100 / n));
-            if (progress_->cancelled()) {
-                cancelled = true;
-                break;
-            }
+            if (progress_->cancelled()) return LoopEnd::Cancelled;
         }
-        project::FrameNode& node = *frames[std::size_t(i)];
+        const project::FrameNode& node = *frames[std::size_t(i)];
         const project::Frame& f = node.frame;
         if (f.deleted) {
             ++i;
             continue;
         }
-        // 1. Segment split: kMainTimelineFrames in the main timeline, then kSegmentFrames a segment.
-        if (!firstPicture_ && swfFrame_ > current().start && int(segments_.count()) < kMaxSegments) {
-            const bool due = segmentDue(swfFrame_, int(segments_.count()));
-            if (due || f.actionResync || forceSplit_) startSegment();
-        }
-        // 2. Where the frame begins; chapters.
-        result_.frameStart[std::size_t(i) + 1] = swfFrame_;
-        if (node.data.chapterTitle && int(chapters_.size()) < kMaxChapters)
-            chapters_.push_back({i + 1, swfFrame_});
-
-        // 3. Transitional fades and cross-fades set how new content fades in.
-        effects_->beginFrame(f);
-        // 5. The picture: whole at the first frame of the run and of every segment.
-        const int first = swfFrame_;
-        if (firstPicture_) {
-            startA = swfFrame_;
-            startB = int(std::trunc(movieTime(i) * 10.0 / msPerFrame_ - (swfFrame_ - startA)));
-        }
-        emitPicture(i, firstPicture_ || segmentFresh_);
-        {
-            // The opening transition and a cross-fade take SWF frames of their own.
-            Stage st = stage();
-            swfFrame_ += transitions_->finishOpening(st, first);
-            swfFrame_ += effects_->endFrameImage(f);
-        }
-        // 6. The first frame of a segment.
-        if (segmentFresh_) {
-            Segment& s = current();
-            swf::SwfFrame& sf = localFrame(s, first);
-            sf.addStep(SetPropertyStep("", kQuality, "BEST"));
-            const int k = int(segments_.count()) - 1;
-            sf.addStep(
-                SetVariableStep("/control:playing_movie", k == 0 ? "../" : segmentName("../movie%5.5d", k)));
-            sf.addStep(SetVariableStep("/control:start_frame", k == 0 ? 0 : s.start));
-        }
-        // 7. The movie waits behind a play button at its first picture (not at later segments,
-        // which would stop it again every 4000 frames).
-        if (firstPicture_ && options_.startButton) {
-            StartButtonRequest b;
-            b.width = width_;
-            b.height = height_;
-            b.twipsPerPixel = twips_;
-            b.colour = options_.buttonColour;
-            b.frame = first - current().start;
-            startButton_ = placeStartButton(ctx_, *current().timeline, b);
-        }
-        firstPicture_ = segmentFresh_ = false;
-        // 8. Effects 1 and 3, the pointer layers and the click flash from the frame's first SWF frame.
-        {
-            Stage st = stage();
-            effects_->drawOpening(st, f, first);
-            pointer_->emitFrame(st, f, first);
-            if (clickFlash_ && f.clickDown)
-                if (auto at = clickPosition(f, project_.pointerShapes))
-                    clickFlash_->place(st, at->x, at->y, first);
-        }
-
-        // 11. A stop frame halts the movie one frame after its picture appears.
-        int minimumEnd = swfFrame_ + 1;
-        if (f.displayTime == 0) {
-            swf::SwfFrame& sf = localFrame(current(), swfFrame_ + 1);
-            sf.addStep(SetVariableStep("/control:playing", "0"));
-            sf.addStep(swf::StopStep());
-            sf.closeActions();
-            minimumEnd = swfFrame_ + 2;
-        }
-        // 13. The frame ends where its movie time plus its display time fall.
-        const double d = project_.effectiveDisplayTime(node) / speed;
-        int end = startA + int(std::trunc((d + movieTime(i)) * 10.0 / msPerFrame_)) - startB;
-        if (f.frameEffect == 4) end = int(std::trunc(end - f.frameEffectTime * 10.0 / msPerFrame_));
-        swfFrame_ = std::max(end, minimumEnd);
-        // 15. The pointer moves towards its next position and goes at the frame's end; effect 2.
-        {
-            Stage st = stage();
-            // A stop frame halts on its second SWF frame: its pointer stays where it was recorded.
-            const bool timed = f.displayTime != 0 && project_.effectiveDisplayTime(node) == f.recordedTime;
-            pointer_->finishFrame(st, f, first, swfFrame_, timed);
-            if (const int at = effects_->drawClosing(st, f, swfFrame_, st.start); at >= 0)
-                result_.fadeStart[std::size_t(i) + 1] = at;
-        }
-
-        // 16. Frame actions: an extra SWF frame that holds them, wired after the loop.
-        const bool goTo = f.actionGoTo && !f.actionLinearPlay;
-        if (goTo || f.actionLink) {
-            const int at = swfFrame_;
-            ++swfFrame_;
-            if (f.actionLink && node.data.actionUrl)
-                events_.push_back(
-                    {FrameEvent::Link, at, 0, *node.data.actionUrl, node.data.actionTarget.value_or("")});
-            if (goTo) events_.push_back({FrameEvent::GoTo, at, goToTarget(project_, f), {}, {}});
-        }
+        FrameStep step{i, node, f};
+        splitSegment(step);
+        frameBegins(step);
+        picture(step);
+        segmentStart(step);
+        startButton(step);
+        opening(step);
+        sounds(step);
+        stopFrame(step);
+        frameEnd(step);
+        closing(step);
+        frameActions(step);
+        videoMarks(step);
         // Every frame of the segment exists up to the frame's end.
         localFrame(current(), swfFrame_ - 1);
         if (current().placements > kPlacementLimit) forceSplit_ = true;
 
         // 17. Limits end the loop, keeping what was built.
-        if (limitReached()) {
-            truncated = true;
-            break;
-        }
+        if (limitReached()) return LoopEnd::Truncated;
         // 18. A go-to in linear play continues at its target, once per run.
         if (f.actionGoTo && f.actionLinearPlay && !followed.count(i)) {
             followed.insert(i);
@@ -610,9 +577,126 @@ BuildResult Run::run() {
         }
         ++i;
     }
+    return LoopEnd::Complete;
+}
 
+// 1. Segment split: kMainTimelineFrames in the main timeline, then kSegmentFrames a segment.
+void Run::splitSegment(const FrameStep& s) {
+    if (firstPicture_ || swfFrame_ <= current().start || int(segments_.count()) >= kMaxSegments) return;
+    if (segmentDue(swfFrame_, int(segments_.count())) || s.frame.actionResync || forceSplit_) startSegment();
+}
+
+// 2. Where the frame begins; chapters. 3. Transitional fades and cross-fades set how new content
+// fades in.
+void Run::frameBegins(FrameStep& s) {
+    result_.frameStart[std::size_t(s.index) + 1] = swfFrame_;
+    if (s.node.data.chapterTitle && int(chapters_.size()) < kMaxChapters)
+        chapters_.push_back({s.index + 1, swfFrame_});
+    effects_->beginFrame(s.frame);
+    s.first = swfFrame_;
+}
+
+// 5. The picture: whole at the first frame of the run and of every segment. The opening
+// transition and a cross-fade take SWF frames of their own.
+void Run::picture(const FrameStep& s) {
+    if (firstPicture_) {
+        // A run from a later frame starts its SWF frames at 0: B takes the start frame's movie
+        // time off every frame end, A is the SWF frame of the run's first picture.
+        startA_ = swfFrame_;
+        startB_ = int(std::trunc(movieTime(s.index) * 10.0 / msPerFrame_ - (swfFrame_ - startA_)));
+    }
+    emitPicture(s.index, firstPicture_ || segmentFresh_);
+    Stage st = stage();
+    swfFrame_ += transitions_->finishOpening(st, s.first);
+    swfFrame_ += effects_->endFrameImage(s.frame);
+}
+
+// 6. The first frame of a segment.
+void Run::segmentStart(const FrameStep& s) {
+    if (!segmentFresh_) return;
+    Segment& seg = current();
+    swf::SwfFrame& sf = localFrame(seg, s.first);
+    sf.addStep(SetPropertyStep("", kQuality, "BEST"));
+    const int k = int(segments_.count()) - 1;
+    sf.addStep(SetVariableStep("/control:playing_movie", k == 0 ? "../" : segmentName("../movie%5.5d", k)));
+    sf.addStep(SetVariableStep("/control:start_frame", k == 0 ? 0 : seg.start));
+}
+
+// 7. The movie waits behind a play button at its first picture (not at later segments, which
+// would stop it again every 4000 frames).
+void Run::startButton(const FrameStep& s) {
+    if (firstPicture_ && options_.startButton) {
+        StartButtonRequest b;
+        b.width = width_;
+        b.height = height_;
+        b.twipsPerPixel = twips_;
+        b.colour = options_.buttonColour;
+        b.frame = s.first - current().start;
+        startButton_ = placeStartButton(ctx_, *current().timeline, b);
+    }
+    firstPicture_ = segmentFresh_ = false;
+}
+
+// 8. Effects 1 and 3, the pointer layers and the click flash from the frame's first SWF frame.
+void Run::opening(const FrameStep& s) {
+    Stage st = stage();
+    effects_->drawOpening(st, s.frame, s.first);
+    pointer_->emitFrame(st, s.frame, s.first);
+    if (clickFlash_ && s.frame.clickDown)
+        if (auto at = clickPosition(s.frame, project_.pointerShapes)) clickFlash_->place(st, at->x, at->y, s.first);
+}
+
+// 9, 10. The frame's sound and the soundtrack's levels: nothing until the movie has sound.
+void Run::sounds(const FrameStep&) {}
+
+// 11. A stop frame halts the movie one frame after its picture appears.
+void Run::stopFrame(FrameStep& s) {
+    s.minimumEnd = swfFrame_ + 1;
+    if (s.frame.displayTime != 0) return;
+    swf::SwfFrame& sf = localFrame(current(), swfFrame_ + 1);
+    sf.addStep(SetVariableStep("/control:playing", "0"));
+    sf.addStep(swf::StopStep());
+    sf.closeActions();
+    s.minimumEnd = swfFrame_ + 2;
+}
+
+// 13. The frame ends where its movie time plus its display time fall.
+void Run::frameEnd(const FrameStep& s) {
+    const double d = project_.effectiveDisplayTime(s.node) / speed_;
+    int end = startA_ + int(std::trunc((d + movieTime(s.index)) * 10.0 / msPerFrame_)) - startB_;
+    if (s.frame.frameEffect == 4) end = int(std::trunc(end - s.frame.frameEffectTime * 10.0 / msPerFrame_));
+    swfFrame_ = std::max(end, s.minimumEnd);
+}
+
+// 15. The pointer moves towards its next position and goes at the frame's end; effect 2.
+void Run::closing(const FrameStep& s) {
+    Stage st = stage();
+    // A stop frame halts on its second SWF frame: its pointer stays where it was recorded.
+    const bool timed = s.frame.displayTime != 0 && project_.effectiveDisplayTime(s.node) == s.frame.recordedTime;
+    pointer_->finishFrame(st, s.frame, s.first, swfFrame_, timed);
+    if (const int at = effects_->drawClosing(st, s.frame, swfFrame_, st.start); at >= 0)
+        result_.fadeStart[std::size_t(s.index) + 1] = at;
+}
+
+// 16. Frame actions: an extra SWF frame that holds them, wired after the loop.
+void Run::frameActions(const FrameStep& s) {
+    const bool goTo = s.frame.actionGoTo && !s.frame.actionLinearPlay;
+    if (!goTo && !s.frame.actionLink) return;
+    const int at = swfFrame_;
+    ++swfFrame_;
+    if (s.frame.actionLink && s.node.data.actionUrl)
+        events_.push_back({FrameEvent::Link, at, 0, *s.node.data.actionUrl, s.node.data.actionTarget.value_or("")});
+    if (goTo) events_.push_back({FrameEvent::GoTo, at, goToTarget(project_, s.frame), {}, {}});
+}
+
+// The marks a video export reads from the movie: none until the movie is made for a video.
+void Run::videoMarks(const FrameStep&) {}
+
+// After the loop: the closing transition, the frame events, the control clip, the segments'
+// clips and the information panel.
+void Run::afterLoop(LoopEnd end) {
     if (pending_.valid()) pending_.get();
-    if (!cancelled) closeMovie();
+    if (end != LoopEnd::Cancelled) closeMovie();
     if (progress_) progress_->step("Creating movie");
     resolveEvents();
     // The control clip: the player's control bar fills its body; without one it still holds the
@@ -647,7 +731,12 @@ BuildResult Run::run() {
         box.depth = kInfoBoxDepth;
         segments_.main().timeline->frame(0).place(box);
     }
+}
 
+// Save, compress, the information text and the outcome.
+BuildResult Run::finish(LoopEnd end) {
+    bool cancelled = end == LoopEnd::Cancelled;
+    const bool truncated = end == LoopEnd::Truncated;
     result_.swfFrames = swfFrame_;
     result_.segments = int(segments_.count());
     for (std::size_t k = 0; k < segments_.count(); ++k) result_.segmentStart.push_back(segments_[k].start);
@@ -689,12 +778,12 @@ BuildResult Run::run() {
     info.buildNumber = buildNumber();
     result_.buildNumber = buildNumber();
     info.cancelled = cancelled;
-    info.createdAt = createdAt;
+    info.createdAt = createdAt_;
     info.flash4Compatible = ctx_.flash4Compatible;
     info.sizeKb = result_.sizeKb;
     info.frameRate = frameRate_;
     info.playbackSeconds = result_.playbackSeconds;
-    for (const auto& node : frames)
+    for (const auto& node : project_.frames())
         if (!node->frame.deleted && node->data.bubblePlainText && !node->data.bubblePlainText->empty())
             info.transcript.push_back(project::utf16ToUtf8(*node->data.bubblePlainText));
     if (!writeFileReplacing(result_.files.info, formatInformationText(info)) && result_.error.empty())
