@@ -32,7 +32,6 @@
 #include <ctime>
 #include <future>
 #include <memory>
-#include <new>
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -164,6 +163,8 @@ private:
     double speed_ = 1.0; // playback speed
     int startA_ = 0, startB_ = 0;
     std::string createdAt_;
+    platform::SystemMemoryInfo systemMemory_;
+    platform::MemoryInfo* memory_ = request_.memory ? request_.memory : &systemMemory_;
     Segments segments_{ctx_};
     std::vector<std::unique_ptr<swf::SwfObject>> objects_;
     std::vector<std::unique_ptr<SwfMovie>> timelines_; // clip bodies that are not segments
@@ -384,8 +385,12 @@ void Run::emitPicture(int index, bool whole) {
 }
 
 bool Run::limitReached() {
-    const std::size_t trial = std::size_t(width_) * std::size_t(height_) * 40;
-    if (std::unique_ptr<std::uint8_t[]> probe(new (std::nothrow) std::uint8_t[trial]); !probe) {
+    // The run's buffers are allocated already and its pictures and bitmap data go to the cache
+    // file: what the next frame may still take at worst is W' x H' x 40 bytes. (A trial
+    // allocation would succeed under overcommit and tell nothing.)
+    const std::int64_t nextFrame = std::int64_t(width_) * height_ * 40;
+    const std::int64_t available = memory_->availableBytes();
+    if (available >= 0 && available < nextFrame) {
         prompts_.message("You are running low on system memory.  Your movie has been truncated.    ",
                          "Tavlo 内存使用警告", Icon::Warning);
         return true;

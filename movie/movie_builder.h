@@ -11,6 +11,7 @@
 #include "movie/geometry.h"
 #include "movie/movie_options.h"
 #include "movie/output_files.h"
+#include "platform/memory_info.h"
 #include "project/movie_walk.h"
 #include "project/project.h"
 
@@ -39,6 +40,8 @@ struct BuildRequest {
     // file (pictures are then compared in memory only).
     std::string temporaryFolder;
     std::string metaTag; // "meta_tag=": the description in the movie's metadata
+    // The memory left, asked after every frame; null: the system's.
+    platform::MemoryInfo* memory = nullptr;
 };
 
 struct BuildResult {

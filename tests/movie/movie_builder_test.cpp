@@ -337,6 +337,31 @@ TEST_F(MovieBuilderTest, TheObjectLimitTruncatesTheMovieWithAMessage) {
     EXPECT_TRUE(swf::readSwf(test::fileBytes(res.files.movie)).ok());
 }
 
+// Memory is asked after every frame: when what the next frame may take at worst (W x H x 40
+// bytes) no longer fits, the movie ends there, complete, with the warning.
+TEST_F(MovieBuilderTest, RunningLowOnMemoryTruncatesTheMovieWithAWarning) {
+    makeProject(64, 48, std::vector<int>(10, 50)); // ten frames of ten SWF frames
+    struct Scripted : platform::MemoryInfo {
+        int asked = 0;
+        std::int64_t availableBytes() override { return ++asked <= 4 ? std::int64_t(1) << 40 : 64 * 48 * 40 - 1; }
+    } memory;
+    BuildRequest r;
+    r.outputPath = home.path("low.swf");
+    r.temporaryFolder = home.root();
+    r.memory = &memory;
+    PaintedFrames frames(64, 48);
+    const BuildResult res = buildMovie(project, frames, prompts, r);
+    ASSERT_EQ(res.outcome, BuildResult::Outcome::Truncated) << res.error;
+    std::vector<test::ShownText> warnings;
+    for (const test::ShownText& t : prompts.shown())
+        if (t.kind == test::ShownText::Message) warnings.push_back(t);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].title, "Tavlo 内存使用警告");
+    EXPECT_EQ(warnings[0].text, "You are running low on system memory.  Your movie has been truncated.    ");
+    EXPECT_EQ(res.swfFrames, 50) << "five frames made, the fifth the last";
+    EXPECT_TRUE(swf::readSwf(test::fileBytes(res.files.movie)).ok());
+}
+
 TEST(InformationText, ListsTheTranscriptAfterTheFigures) {
     InformationText t;
     t.moviePath = "/tmp/a.swf";
