@@ -160,6 +160,7 @@ int runPublish(const std::vector<std::string>& args) {
                               {"saved", keep.saved}};
     if (r.loader) summary["main_movie"] = r.files.mainMovie;
     std::printf("%s\n", summary.dump().c_str());
+    for (const std::string& w : r.warnings) std::fprintf(stderr, "tavlo publish: %s: warning: %s\n", path.c_str(), w.c_str());
     if (!keep.problem.empty()) std::fprintf(stderr, "tavlo publish: %s\n", keep.problem.c_str());
     if (r.outcome == movie::BuildResult::Outcome::Truncated) return failPublish(trimForTerminal(r.error));
     return 0;

@@ -6,7 +6,7 @@
 #include "editor/hotspot_commands.h"
 #include "editor/hotspot_image.h"
 #include "editor/zoom_commands.h"
-#include "editor/url_policy.h"
+#include "project/link_policy.h"
 #include "project/annotation_fields.h"
 #include "project/text_convert.h"
 #include "project/text_fields.h"
@@ -37,12 +37,7 @@ bool isColour(std::uint32_t c) {
 // not UTF-8; those are read as Latin-1, and a script giving that reading back leaves them alone.
 
 std::string storedText(const std::optional<std::string>& s) {
-    if (!s) return {};
-    const std::u16string wide = project::utf8ToUtf16(*s);
-    if (project::utf16ToUtf8(wide) == *s) return *s;
-    std::u16string latin1;
-    for (char c : *s) latin1.push_back(char16_t(static_cast<unsigned char>(c)));
-    return project::utf16ToUtf8(latin1);
+    return s ? project::storedTextAsUtf8(*s) : std::string();
 }
 
 void setText(std::optional<std::string>& field, const std::string& given) {
@@ -384,8 +379,8 @@ bool checkAnnotations(const Project& p, const FrameNode& f, const AnnotationsEdi
     const Frame& r = f.frame;
     const auto linkAllowed = [&](const Nullable<LinkEdit>& l, const std::optional<std::string>& held,
                                  const std::string& at) {
-        if (!l || !*l || !(*l)->url || *(*l)->url == storedText(held) || allowedMovieLink(*(*l)->url)) return true;
-        error = {at + ".link.url", refusedLinkText(*(*l)->url)};
+        if (!l || !*l || !(*l)->url || *(*l)->url == storedText(held) || project::allowedMovieLink(*(*l)->url)) return true;
+        error = {at + ".link.url", project::refusedLinkText(*(*l)->url)};
         return false;
     };
     if (a.hotspot && *a.hotspot) {
@@ -404,8 +399,8 @@ bool checkAnnotations(const Project& p, const FrameNode& f, const AnnotationsEdi
             return false;
         }
         if (h.movie && h.movie->url && *h.movie->url != storedText(f.data.hotspotMedia) &&
-            !allowedFlashMovieAddress(*h.movie->url)) {
-            error = {at + ".movie.url", refusedLinkText(*h.movie->url)};
+            !project::allowedFlashMovieAddress(*h.movie->url)) {
+            error = {at + ".movie.url", project::refusedLinkText(*h.movie->url)};
             return false;
         }
         if (!linkAllowed(h.link, f.data.hotspotUrl, at)) return false;

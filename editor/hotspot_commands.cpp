@@ -2,7 +2,7 @@
 
 #include "editor/annotation_area.h"
 #include "editor/annotation_edit.h"
-#include "editor/url_policy.h"
+#include "project/link_policy.h"
 #include "project/annotation_fields.h"
 #include "project/text_fields.h"
 
@@ -129,7 +129,7 @@ bool isLinkTarget(std::string_view target) {
 std::string linkRefusal(std::string_view url, std::string_view target) {
     if (!project::fitsLinkField(url))
         return "The address is longer than " + std::to_string(project::kMaxLinkBytes) + " bytes.";
-    if (!url.empty() && !allowedMovieLink(url)) return refusedLinkText(url);
+    if (!url.empty() && !project::allowedMovieLink(url)) return project::refusedLinkText(url);
     if (!isLinkTarget(target)) return "\"" + std::string(target) + "\" is not a link target.";
     return {};
 }
@@ -193,8 +193,8 @@ LinkResult setHotspotMovie(project::FrameNode& f, std::string_view address) {
     LinkResult result{annotationBefore(f), {}};
     if (!project::fitsMediaField(address))
         result.refusal = "The address is longer than " + std::to_string(project::kMaxMediaBytes) + " bytes.";
-    else if (!address.empty() && !allowedFlashMovieAddress(address))
-        result.refusal = refusedLinkText(address);
+    else if (!address.empty() && !project::allowedFlashMovieAddress(address))
+        result.refusal = project::refusedLinkText(address);
     if (result.refused()) return result;
     f.data.hotspotMedia = storedText(address);
     result.undo = annotationDone(std::move(result.undo));

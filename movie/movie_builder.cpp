@@ -16,6 +16,7 @@
 #include "movie/segments.h"
 #include "movie/start_button.h"
 #include "movie/transitions.h"
+#include "project/link_policy.h"
 #include "project/text_convert.h"
 #include "swf/clip.h"
 #include "swf/movie.h"
@@ -689,8 +690,17 @@ void Run::frameActions(const FrameStep& s) {
     if (!goTo && !s.frame.actionLink) return;
     const int at = swfFrame_;
     ++swfFrame_;
-    if (s.frame.actionLink && s.node.data.actionUrl)
-        events_.push_back({FrameEvent::Link, at, 0, *s.node.data.actionUrl, s.node.data.actionTarget.value_or("")});
+    if (s.frame.actionLink && s.node.data.actionUrl) {
+        // Pushed strings are UTF-8, as a version-6 movie reads them; a link older projects may hold
+        // that could run a script or open a file on the viewer's computer is left out.
+        const std::string url = project::storedTextAsUtf8(*s.node.data.actionUrl);
+        if (project::allowedMovieLink(url))
+            events_.push_back({FrameEvent::Link, at, 0, url,
+                               project::storedTextAsUtf8(s.node.data.actionTarget.value_or(""))});
+        else
+            result_.warnings.push_back("frame " + std::to_string(s.index + 1) + ": the link \"" + url +
+                                       "\" is left out: " + project::refusedLinkText(url));
+    }
     if (goTo) events_.push_back({FrameEvent::GoTo, at, goToTarget(project_, s.frame), {}, {}});
 }
 

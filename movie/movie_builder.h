@@ -71,6 +71,8 @@ struct BuildResult {
     // (hundredths, list order) and the build's number.
     std::vector<int> movieTimes;
     int buildNumber = 0;
+    // What the run left out, each naming its frame (a link the policy refuses).
+    std::vector<std::string> warnings;
 };
 
 // Builds from the project as it stands, changing nothing in it.

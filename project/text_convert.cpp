@@ -71,4 +71,11 @@ std::string utf16ToUtf8(std::u16string_view s) {
     return out;
 }
 
+std::string storedTextAsUtf8(const std::string& bytes) {
+    if (utf16ToUtf8(utf8ToUtf16(bytes)) == bytes) return bytes;
+    std::u16string latin1;
+    for (char c : bytes) latin1.push_back(char16_t(static_cast<unsigned char>(c)));
+    return utf16ToUtf8(latin1);
+}
+
 } // namespace tavlo::project

@@ -9,4 +9,8 @@ namespace tavlo::project {
 std::u16string utf8ToUtf16(std::string_view s);
 std::string utf16ToUtf8(std::u16string_view s);
 
+// A stored byte text (address, target, path) as UTF-8: as it is when it is UTF-8, else read as
+// Latin-1, which files written elsewhere may hold.
+std::string storedTextAsUtf8(const std::string& bytes);
+
 } // namespace tavlo::project

@@ -3,7 +3,7 @@
 #include "editor/edit_script.h"
 #include "editor/frame_commands.h"
 #include "editor/hotspot_commands.h"
-#include "editor/url_policy.h"
+#include "project/link_policy.h"
 #include "project/annotation_fields.h"
 #include "project/project_section.h"
 #include "tests/editor/script_cases.h"
@@ -299,11 +299,11 @@ TEST(EditScriptAnnotations, RefusedWhereTheyDoNotFitTheProject) {
          "frames[1].hotspot.rect: [64, 0, 90, 20] lies outside the movie (64x48)"},
         {R"("zoom": {"rect": [0, 40, 20, 49]})", "frames[1].zoom.rect: [0, 40, 20, 49] is outside the movie (64x48)"},
         {R"("hotspot": {"link": {"url": ")" + refused + R"("}})",
-         "frames[1].hotspot.link.url: " + editor::refusedLinkText(refused)},
+         "frames[1].hotspot.link.url: " + project::refusedLinkText(refused)},
         {R"("actions": {"link": {"url": "file:///etc/passwd"}})",
-         "frames[1].actions.link.url: " + editor::refusedLinkText("file:///etc/passwd")},
+         "frames[1].actions.link.url: " + project::refusedLinkText("file:///etc/passwd")},
         {R"("hotspot": {"kind": "Flash 影片", "movie": {"url": ")" + refused + R"("}})",
-         "frames[1].hotspot.movie.url: " + editor::refusedLinkText(refused)},
+         "frames[1].hotspot.movie.url: " + project::refusedLinkText(refused)},
         {R"("hotspot": {"kind": "矩形", "image": {"fadeIn": 1}})",
          "frames[1].hotspot.image: only an image hotspot (\"图像\") has an image"},
         {R"("hotspot": {"movie": {"scale": [100, 100]}})",

@@ -1,6 +1,6 @@
 // `tavlo edits` run as a user runs it. sha256sum judges whether a project file changed, and
 // python3-jsonschema judges the schema and the scripts.
-#include "editor/url_policy.h"
+#include "project/link_policy.h"
 #include "platform/paths.h"
 #include "project/image/capture_writer.h"
 #include "project/image/pixel_buffer.h"
@@ -562,7 +562,7 @@ TEST(EditsCommand, BadAnnotationsFailNamingTheKeyAndSaveNothing) {
         {entry(R"("hotspot": {"rect": [0, 0, 8, 8]})"), "frames[1].hotspot.rect: [0, 0, 8, 8] is smaller than 9 x 9 pixels"},
         {entry(R"("hotspot": {"thickness": 101})"), "frames[1].hotspot.thickness: must be a whole number from 1 to 100"},
         {entry(R"x("actions": {"link": {"url": "javascript:alert(1)"}})x"),
-         "frames[1].actions.link.url: " + editor::refusedLinkText("javascript:alert(1)")},
+         "frames[1].actions.link.url: " + project::refusedLinkText("javascript:alert(1)")},
         {entry(R"("actions": {"goTo": 9})"), "frames[1].actions.goTo: frame 9 is past the last frame (6)"},
         {entry(R"("hotspot": {"kind": 11, "image": {"path": ")" + std::string(32768, 'p') + R"("}})"),
          "frames[1].hotspot.image.path: longer than 32767 bytes"},

@@ -1,7 +1,7 @@
 #include "editor/annotation_area.h"
 #include "editor/frame_action_commands.h"
 #include "editor/hotspot_commands.h"
-#include "editor/url_policy.h"
+#include "project/link_policy.h"
 #include "project/annotation_fields.h"
 #include "project/text_fields.h"
 #include "tests/editor/frame_row.h"

@@ -362,6 +362,30 @@ TEST_F(MovieBuilderTest, RunningLowOnMemoryTruncatesTheMovieWithAWarning) {
     EXPECT_TRUE(swf::readSwf(test::fileBytes(res.files.movie)).ok());
 }
 
+// Frame links go into the movie as UTF-8 (an older file's Latin-1 bytes converted); a link that
+// could run a script on the viewer's computer is left out, with a warning naming its frame.
+TEST_F(MovieBuilderTest, FrameLinksAreUtf8AndRefusedOnesAreLeftOut) {
+    makeProject(64, 48, {50, 50, 50});
+    auto link = [&](int number, const std::string& url) {
+        project::FrameNode& n = *project.frameAt(number);
+        n.frame.actionLink = 1;
+        n.data.actionUrl = url;
+    };
+    link(1, "https://example.org/中文");
+    link(2, "javascript:alert(1)");
+    link(3, "help/\xFC.html"); // Latin-1 "ü", as a file written elsewhere may hold it
+    const Built b = build();
+    ASSERT_EQ(b.result.outcome, BuildResult::Outcome::Written) << b.result.error;
+    std::vector<std::string> pushed;
+    for (const auto& f : frameStrings(b.file.tags)) pushed.insert(pushed.end(), f.begin(), f.end());
+    EXPECT_TRUE(has(pushed, "https://example.org/中文"));
+    EXPECT_TRUE(has(pushed, "help/\xC3\xBC.html"));
+    EXPECT_FALSE(has(pushed, "javascript:alert(1)"));
+    ASSERT_EQ(b.result.warnings.size(), 1u);
+    EXPECT_EQ(b.result.warnings[0].rfind("frame 2: the link \"javascript:alert(1)\" is left out", 0), 0u)
+        << b.result.warnings[0];
+}
+
 TEST(InformationText, ListsTheTranscriptAfterTheFigures) {
     InformationText t;
     t.moviePath = "/tmp/a.swf";

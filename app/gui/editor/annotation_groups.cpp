@@ -6,7 +6,7 @@
 #include "app/gui/editor/zoom_dialogs.h"
 #include "editor/frame_action_commands.h"
 #include "editor/hotspot_commands.h"
-#include "editor/url_policy.h"
+#include "project/link_policy.h"
 #include "editor/zoom_commands.h"
 #include "project/annotation_fields.h"
 
@@ -75,7 +75,7 @@ QPushButton* colourButton(AnnotationContext& c, QWidget* parent) {
 
 // A refused link shows why, titled as the policy says.
 void sayRefusal(AnnotationContext& c, const std::string& refusal) {
-    c.prompts.message(refusal, editor::kRefusedLinkTitle, Icon::Warning);
+    c.prompts.message(refusal, project::kRefusedLinkTitle, Icon::Warning);
 }
 
 // The link of a hotspot or a frame from its switch, address and target, through `set`. A refused

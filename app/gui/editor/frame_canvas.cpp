@@ -6,7 +6,7 @@
 #include "editor/hotspot_commands.h"
 #include "editor/image_edit.h"
 #include "editor/mouse_commands.h"
-#include "editor/url_policy.h"
+#include "project/link_policy.h"
 #include "editor/zoom_commands.h"
 #include "project/annotation_fields.h"
 #include "render/bubble_draw.h"
@@ -427,7 +427,7 @@ void FrameCanvas::previewPress(editor::Point at) {
     if (fr.hotspotOn && render::hotspotRectOf(fr).contains(at.x, at.y)) {
         if ((QGuiApplication::keyboardModifiers() & Qt::ControlModifier) && f->data.hotspotUrl) {
             // Only web and mail links open; anything else could start a program.
-            if (editor::isOpenableUrl(*f->data.hotspotUrl))
+            if (project::isOpenableUrl(*f->data.hotspotUrl))
                 QDesktopServices::openUrl(QUrl(q(*f->data.hotspotUrl)));
             else
                 QApplication::beep();

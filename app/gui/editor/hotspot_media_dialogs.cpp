@@ -2,7 +2,7 @@
 
 #include "app/gui/editor/dialog_buttons.h"
 #include "editor/hotspot_commands.h"
-#include "editor/url_policy.h"
+#include "project/link_policy.h"
 #include "project/annotation_fields.h"
 #include "render/hotspot_draw.h"
 
@@ -404,7 +404,7 @@ void MovieHotspotDialog::chooseMovie() {
 void MovieHotspotDialog::storeAddress(const std::string& address) {
     const editor::LinkResult r = editor::setHotspotMovie(c_.frame, address);
     if (r.refused())
-        c_.prompts.message(r.refusal, editor::kRefusedLinkTitle, Icon::Warning);
+        c_.prompts.message(r.refusal, project::kRefusedLinkTitle, Icon::Warning);
     else if (r.undo.changed)
         changed();
     load();

@@ -3,7 +3,7 @@
 // "默认", cancel, unreadable and oversized pictures, the movie address and its scales.
 #include "app/gui/editor/hotspot_media_dialogs.h"
 #include "editor/frame_commands.h"
-#include "editor/url_policy.h"
+#include "project/link_policy.h"
 #include "project/annotation_fields.h"
 #include "render/hotspot_draw.h"
 #include "tests/app/gui/test_application.h"
@@ -237,8 +237,8 @@ TEST_F(HotspotMediaDialogs, AMovieIsAFileAddressOrAnAllowedLinkWithScalesOfAtLea
     d.url()->setText("javascript:x");
     emit d.url()->editingFinished();
     ASSERT_FALSE(prompts.shown().empty());
-    EXPECT_EQ(prompts.shown().back().title, editor::kRefusedLinkTitle);
-    EXPECT_EQ(prompts.shown().back().text, editor::refusedLinkText("javascript:x"));
+    EXPECT_EQ(prompts.shown().back().title, project::kRefusedLinkTitle);
+    EXPECT_EQ(prompts.shown().back().text, project::refusedLinkText("javascript:x"));
     EXPECT_EQ(media(), "file://" + home.path("clip.swf")) << "a refused address changes nothing";
     EXPECT_EQ(d.url()->text().toStdString(), media()) << "and the field shows the stored one again";
 

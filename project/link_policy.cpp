@@ -1,6 +1,6 @@
-#include "editor/url_policy.h"
+#include "project/link_policy.h"
 
-namespace tavlo::editor {
+namespace tavlo::project {
 namespace {
 
 bool hasControlCharacter(std::string_view s) {
@@ -74,4 +74,4 @@ bool isOpenableUrl(const std::string& url) {
     return hasScheme && allowedMovieLink(url);
 }
 
-} // namespace tavlo::editor
+} // namespace tavlo::project

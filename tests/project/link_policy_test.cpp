@@ -1,4 +1,4 @@
-#include "editor/url_policy.h"
+#include "project/link_policy.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <vector>
 
 using namespace std::string_literals;
-namespace ed = tavlo::editor;
+namespace ed = tavlo::project;
 
 TEST(UrlPolicy, MovieLinksAreWebPagesMailOrPagesBesideTheMovie) {
     struct Case {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace tavlo::editor {
+namespace tavlo::project {
 
 // Title and text of the refusal; "%s" is the refused address.
 inline constexpr const char* kRefusedLinkTitle = "URL / 命令";
@@ -31,4 +31,4 @@ std::string refusedLinkText(std::string_view url);
 // beside the project to resolve them against).
 bool isOpenableUrl(const std::string& url);
 
-} // namespace tavlo::editor
+} // namespace tavlo::project
