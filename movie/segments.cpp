@@ -1,7 +1,7 @@
 #include "movie/segments.h"
 
+#include "swf/assembler.h"
 #include "swf/script.h"
-#include "swf/write.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -85,22 +85,19 @@ void Segments::placeInMain(const ControlScale& scale) {
         {
             const std::string flag = segmentName("/control:flag%5.5d", int(k));
             const std::string line = segmentName("/control:line%5.5d", int(k));
-            std::vector<swf::Action> seek = {swf::pushString(flag),
-                                             swf::pushString("0"),
-                                             swf::ActionCode{swf::op::SetVariable},
-                                             swf::ActionSetTarget{segmentName("/movie%5.5d", int(k))},
-                                             swf::pushString(line),
-                                             swf::ActionCode{swf::op::GetVariable},
-                                             swf::ActionGotoFrame2{true},
-                                             swf::ActionSetTarget{""}};
-            std::size_t skip = 0;
-            for (const swf::Action& a : seek) skip += swf::actionLength(a);
-            std::vector<swf::Action> frame0 = {
-                swf::pushString(flag),         swf::ActionCode{swf::op::GetVariable},
-                swf::pushString("1"),          swf::ActionCode{0x13}, // StringEquals
-                swf::ActionCode{swf::op::Not}, swf::ActionIf{int16_t(skip)}};
-            frame0.insert(frame0.end(), seek.begin(), seek.end());
-            for (swf::Action& a : frame0) watchBody.frame(0).addAction(std::move(a));
+            // When the flag is set: clear it and move the segment to its line.
+            swf::ScriptAssembler script;
+            script.add({swf::pushString(flag), swf::ActionCode{swf::op::GetVariable}, swf::pushString("1"),
+                        swf::ActionCode{0x13}, // StringEquals
+                        swf::ActionCode{swf::op::Not}});
+            script.ifTrueTo("done");
+            script.add({swf::pushString(flag), swf::pushString("0"), swf::ActionCode{swf::op::SetVariable},
+                        swf::ActionSetTarget{segmentName("/movie%5.5d", int(k))}, swf::pushString(line),
+                        swf::ActionCode{swf::op::GetVariable}, swf::ActionGotoFrame2{true},
+                        swf::ActionSetTarget{""}});
+            script.label("done");
+            if (auto actions = script.assemble()) // a fixed script of a few dozen bytes: it always fits
+                for (swf::Action& a : *actions) watchBody.frame(0).addAction(std::move(a));
             watchBody.frame(0).closeActions();
             // A second frame that goes back to the first keeps the watch running.
             watchBody.frame(1).addStep(swf::GotoFrameStep(0));
