@@ -6,8 +6,8 @@
 #include "editor/hotspot_commands.h"
 #include "editor/hotspot_image.h"
 #include "editor/zoom_commands.h"
-#include "project/link_policy.h"
 #include "project/annotation_fields.h"
+#include "project/link_policy.h"
 #include "project/text_convert.h"
 #include "project/text_fields.h"
 

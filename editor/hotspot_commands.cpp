@@ -2,8 +2,8 @@
 
 #include "editor/annotation_area.h"
 #include "editor/annotation_edit.h"
-#include "project/link_policy.h"
 #include "project/annotation_fields.h"
+#include "project/link_policy.h"
 #include "project/text_fields.h"
 
 #include <algorithm>

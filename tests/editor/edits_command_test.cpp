@@ -1,9 +1,9 @@
 // `tavlo edits` run as a user runs it. sha256sum judges whether a project file changed, and
 // python3-jsonschema judges the schema and the scripts.
-#include "project/link_policy.h"
 #include "platform/paths.h"
 #include "project/image/capture_writer.h"
 #include "project/image/pixel_buffer.h"
+#include "project/link_policy.h"
 #include "tests/editor/script_cases.h"
 #include "tests/project/project_fixture.h"
 #include "tests/support/temp_home.h"

@@ -1,8 +1,8 @@
 #include "editor/annotation_area.h"
 #include "editor/frame_action_commands.h"
 #include "editor/hotspot_commands.h"
-#include "project/link_policy.h"
 #include "project/annotation_fields.h"
+#include "project/link_policy.h"
 #include "project/text_fields.h"
 #include "tests/editor/frame_row.h"
 

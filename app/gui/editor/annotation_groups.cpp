@@ -6,9 +6,9 @@
 #include "app/gui/editor/zoom_dialogs.h"
 #include "editor/frame_action_commands.h"
 #include "editor/hotspot_commands.h"
-#include "project/link_policy.h"
 #include "editor/zoom_commands.h"
 #include "project/annotation_fields.h"
+#include "project/link_policy.h"
 
 #include <QCheckBox>
 #include <QComboBox>

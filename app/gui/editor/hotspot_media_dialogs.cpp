@@ -2,8 +2,8 @@
 
 #include "app/gui/editor/dialog_buttons.h"
 #include "editor/hotspot_commands.h"
-#include "project/link_policy.h"
 #include "project/annotation_fields.h"
+#include "project/link_policy.h"
 #include "render/hotspot_draw.h"
 
 #include <QCheckBox>

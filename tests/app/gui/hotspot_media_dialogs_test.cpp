@@ -3,8 +3,8 @@
 // "默认", cancel, unreadable and oversized pictures, the movie address and its scales.
 #include "app/gui/editor/hotspot_media_dialogs.h"
 #include "editor/frame_commands.h"
-#include "project/link_policy.h"
 #include "project/annotation_fields.h"
+#include "project/link_policy.h"
 #include "render/hotspot_draw.h"
 #include "tests/app/gui/test_application.h"
 #include "tests/project/project_fixture.h"
