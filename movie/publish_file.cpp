@@ -1,8 +1,11 @@
 #include "movie/publish_file.h"
 
+#include "core/silent_prompts.h"
 #include "movie/project_options.h"
 #include "project/frame_store.h"
 #include "project/project_file.h"
+
+#include <memory>
 
 namespace tavlo::movie {
 
@@ -28,9 +31,24 @@ BuildResult publishProjectFile(const std::string& projectPath, project::LoadOpti
                                BuildRequest request, UiPrompts& prompts, const OptionEdits& edits,
                                KeepBuild* keep) {
     BuildResult result;
-    project::Project p;
-    load.readOnly = keep == nullptr;
-    if (!project::load(prompts, projectPath, p, load)) {
+    auto opened = std::make_unique<project::Project>();
+    // To keep the build the project must open for editing, quietly: a project held by another
+    // session, a file that cannot be written or a damaged one is published read-only instead.
+    bool editing = false;
+    if (keep) {
+        SilentPrompts quiet;
+        project::LoadOptions forEditing = load;
+        forEditing.readOnly = false;
+        project::LoadReport report;
+        editing = project::load(quiet, projectPath, *opened, forEditing, &report) && !report.damaged;
+        if (!editing) {
+            opened = std::make_unique<project::Project>();
+            keep->problem = projectPath + " is in use, cannot be written or is damaged: its build counter is not kept";
+        }
+    }
+    project::Project& p = *opened;
+    load.readOnly = true;
+    if (!editing && !project::load(prompts, projectPath, p, load)) {
         result.error = "cannot open " + projectPath;
         return result;
     }
@@ -43,7 +61,7 @@ BuildResult publishProjectFile(const std::string& projectPath, project::LoadOpti
         if (request.outputPath.empty()) request.outputPath = moviePathFor(projectPath);
         result = buildMovie(p, frames, prompts, request);
     }
-    if (keep && applyBuild(p, result)) {
+    if (editing && applyBuild(p, result)) {
         keep->saved = project::saveInPlace(prompts, p);
         if (!keep->saved) keep->problem = "the movie was built, but " + projectPath + " could not be saved";
     }

@@ -25,7 +25,9 @@ struct KeepBuild {
     std::string problem; // why a completed build could not be saved
 };
 
-// The project is loaded with `load`: read-only, or for editing when `keep` asks to save the build.
+// The project is loaded with `load`: read-only, or for editing when `keep` asks to save the build
+// (quietly; held, unwritable or damaged projects are then published read-only, `keep->problem`
+// saying why the build is not kept).
 // The movie is built with the options the project stores (request.options is replaced by them),
 // then `edits`. Without request.outputPath the movie goes beside the project, named after it. A
 // project that cannot be opened gives Outcome::Failed with the reason.

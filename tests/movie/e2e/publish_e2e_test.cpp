@@ -129,6 +129,13 @@ TEST_P(PublishE2e, RufflePlaysTheRecordedFramesAndStopsAtAStopFrame) {
               0);
     EXPECT_EQ(json::parse(summary, nullptr, false)["saved"], false) << summary;
     EXPECT_TRUE(test::fileBytes(recording) == saved) << "--no-save changed the project file";
+    // A project another session holds is still published, read-only, and says so.
+    ASSERT_EQ(test::runCommand("DISPLAY= flock " + recording + " " + std::string(TAVLO_BINARY) + " publish " +
+                                   recording + " -o " + home.path("held.swf") + " 2>/dev/null",
+                               &summary),
+              0);
+    EXPECT_EQ(json::parse(summary, nullptr, false)["saved"], false) << summary;
+    EXPECT_TRUE(test::fileBytes(recording) == saved) << "a held project was written";
     std::string info;
     ASSERT_EQ(test::runCommand(std::string(TAVLO_BINARY) + " info " + recording, &info), 0);
     EXPECT_EQ(json::parse(info, nullptr, false)["buildCounter"], 2) << info;
