@@ -13,6 +13,7 @@
 #include "movie/pointer_placement.h"
 #include "movie/region_encoder.h"
 #include "movie/region_finder.h"
+#include "movie/seek_frame.h"
 #include "movie/segments.h"
 #include "movie/start_button.h"
 #include "movie/transitions.h"
@@ -721,8 +722,11 @@ void Run::afterLoop(LoopEnd end) {
     controlBody.height = segments_.main().timeline->height;
     controlBody.frameRate = frameRate_;
     controlBody.frame(0).addStep(SetVariableStep("last_frame", swfFrame_));
-    controlBody.frame(0).addStep(swf::StopStep());
     controlBody.frame(0).closeActions();
+    // Without a bar the clip still loops over a seek frame, so frame go-to actions move the movie.
+    std::vector<int> movieStarts;
+    for (std::size_t k = 0; k < segments_.count(); ++k) movieStarts.push_back(segments_[k].start);
+    writeSeekFrame(controlBody, 1, movieStarts, std::to_string(std::max(1, swfFrame_ - 1)), "100");
     auto& control = make<swf::SwfClip>(ctx_, controlBody, "control");
     control.depth = kControlDepth;
     segments_.main().timeline->frame(0).place(control);

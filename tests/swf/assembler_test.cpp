@@ -3,39 +3,13 @@
 #include "swf/assembler.h"
 #include "swf/script.h"
 #include "swf/write.h"
+#include "tests/swf/swf_test_util.h"
 
 #include <gtest/gtest.h>
 
-#include <set>
 
 namespace tavlo::swf {
 namespace {
-
-// The byte offsets where actions start in an encoded script, walked over the bytes themselves
-// (codes from 0x80 carry a 16-bit length), and each branch's target offset.
-struct Walked {
-    std::set<long> starts;
-    std::vector<long> targets;
-};
-
-Walked walk(const std::vector<Action>& actions) {
-    SwfStream s;
-    for (const Action& a : actions) writeAction(s, a);
-    const std::vector<std::uint8_t>& b = s.bytes();
-    Walked w;
-    std::size_t at = 0;
-    while (at < b.size()) {
-        w.starts.insert(long(at));
-        const std::uint8_t code = b[at];
-        std::size_t length = 1;
-        if (code >= 0x80) length = 3 + std::size_t(b[at + 1] | b[at + 2] << 8);
-        if (code == 0x99 || code == 0x9D) // Jump, If
-            w.targets.push_back(long(at + length) + std::int16_t(b[at + 3] | b[at + 4] << 8));
-        at += length;
-    }
-    w.starts.insert(long(b.size())); // the end of the script is a place to branch to
-    return w;
-}
 
 TEST(ScriptAssembler, BranchesLandOnActionBoundariesForwardsAndBack) {
     ScriptAssembler a;
@@ -50,11 +24,11 @@ TEST(ScriptAssembler, BranchesLandOnActionBoundariesForwardsAndBack) {
     std::string error;
     const auto out = a.assemble(&error);
     ASSERT_TRUE(out) << error;
-    const Walked w = walk(*out);
+    const test::WalkedScript w = test::walkScript(*out);
     ASSERT_EQ(w.targets.size(), 3u);
-    for (long t : w.targets) EXPECT_TRUE(w.starts.count(t)) << "a branch to byte " << t;
+    EXPECT_TRUE(w.branchesOnBoundaries());
     EXPECT_EQ(w.targets[2], 0) << "the jump back goes to the first action";
-    EXPECT_EQ(w.targets[1], *w.starts.rbegin()) << "the jump to the end goes past the last action";
+    EXPECT_EQ(w.targets[1], w.starts.back()) << "the jump to the end goes past the last action";
 }
 
 TEST(ScriptAssembler, RefusesMissingAndTwiceGivenLabelsAndBranchesTooFar) {

@@ -1,8 +1,12 @@
 #include "tests/swf/swf_test_util.h"
 
+#include "swf/stream.h"
+#include "swf/write.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -73,6 +77,31 @@ swf::SwfFile parsedFile(const std::string& path) {
     swf::ReadResult r = swf::readSwf(fileBytes(path));
     EXPECT_TRUE(r.ok()) << path << ": " << r.error;
     return r.file;
+}
+
+WalkedScript walkScript(const std::vector<swf::Action>& actions) {
+    swf::SwfStream s;
+    for (const swf::Action& a : actions) swf::writeAction(s, a);
+    const std::vector<std::uint8_t>& b = s.bytes();
+    WalkedScript w;
+    std::size_t at = 0;
+    while (at < b.size()) {
+        w.starts.push_back(long(at));
+        const std::uint8_t code = b[at];
+        std::size_t length = 1;
+        if (code >= 0x80) length = 3 + std::size_t(b[at + 1] | b[at + 2] << 8);
+        if (code == 0x99 || code == 0x9D) // Jump, If
+            w.targets.push_back(long(at + length) + std::int16_t(b[at + 3] | b[at + 4] << 8));
+        at += length;
+    }
+    w.starts.push_back(long(b.size())); // the end of the script is a place to branch to
+    return w;
+}
+
+bool WalkedScript::branchesOnBoundaries() const {
+    for (long t : targets)
+        if (std::find(starts.begin(), starts.end(), t) == starts.end()) return false;
+    return true;
 }
 
 } // namespace tavlo::test

@@ -31,6 +31,15 @@ std::vector<uint8_t> rgbPixels(const std::string& picture);
 // and returned as rgb24 bytes; errors of the player fail the test.
 std::vector<uint8_t> ruffleShot(const std::string& swf, int width, int height, int waitMs,
                                 const std::string& png);
+// An encoded script walked over its bytes (codes from 0x80 carry a 16-bit length): where each
+// action starts (and the end), and where each If and Jump lands.
+struct WalkedScript {
+    std::vector<long> starts;
+    std::vector<long> targets;
+    // Whether every branch lands where an action starts or at the end.
+    bool branchesOnBoundaries() const;
+};
+WalkedScript walkScript(const std::vector<swf::Action>& actions);
 // Output of a shell command (stdout), and its exit status.
 int runCommand(const std::string& command, std::string* output = nullptr);
 
