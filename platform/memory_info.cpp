@@ -61,16 +61,21 @@ std::int64_t addressSpaceRoomFrom(std::int64_t limit, const std::string& status)
     return std::max<std::int64_t>(0, limit - size);
 }
 
-std::int64_t SystemMemoryInfo::availableBytes() {
+SystemMemoryInfo::SystemMemoryInfo() {
     // The process's own cgroup v2 ("0::/path" in /proc/self/cgroup).
-    std::int64_t cgroup = -1;
     const std::string groups = fileText("/proc/self/cgroup");
     if (const std::size_t at = groups.find("0::"); at != std::string::npos) {
         std::string path = groups.substr(at + 3);
         path = path.substr(0, path.find('\n'));
-        const std::string folder = "/sys/fs/cgroup" + (path == "/" ? std::string() : path);
-        cgroup = cgroupRoomFrom(fileText(folder + "/memory.max"), fileText(folder + "/memory.current"));
+        cgroupFolder_ = "/sys/fs/cgroup" + (path == "/" ? std::string() : path);
     }
+}
+
+std::int64_t SystemMemoryInfo::availableBytes() {
+    const std::int64_t cgroup =
+        cgroupFolder_.empty()
+            ? -1
+            : cgroupRoomFrom(fileText(cgroupFolder_ + "/memory.max"), fileText(cgroupFolder_ + "/memory.current"));
     rlimit as{};
     const std::int64_t limit =
         getrlimit(RLIMIT_AS, &as) == 0 && as.rlim_cur != RLIM_INFINITY ? std::int64_t(as.rlim_cur) : -1;

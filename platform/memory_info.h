@@ -15,7 +15,11 @@ public:
 
 class SystemMemoryInfo : public MemoryInfo {
 public:
+    SystemMemoryInfo(); // finds the process's cgroup folder once: it is asked after every frame
     std::int64_t availableBytes() override;
+
+private:
+    std::string cgroupFolder_; // empty: no cgroup v2
 };
 
 // The pieces, from the texts the kernel gives; -1 when a text does not tell.
