@@ -314,14 +314,14 @@ private:
         const double right = std::max(twips(inside.x1 + 1) - half, cx) - cx;
         const double top = std::min(twips(inside.y0) + half, cy) - cy;
         const double bottom = std::max(twips(inside.y1 + 1) - half, cy) - cy;
+        const double radius = std::min(right - left, bottom - top) / 2; // "缩放圆形"
         auto shape = [&](double scale, int alpha) -> swf::SwfShape& {
             std::unique_ptr<swf::SwfShape> s;
             if (r_.style == render::kRectangleHotspot)
                 s = rectanglePath(ctx_, cx + left * scale, cy + top * scale, cx + right * scale,
                                   cy + bottom * scale);
             else if (r_.style == render::kZoomCircleHotspot)
-                s = ellipsePath(ctx_, cx, cy, std::min(right - left, bottom - top) / 2 * scale,
-                                std::min(right - left, bottom - top) / 2 * scale);
+                s = ellipsePath(ctx_, cx, cy, radius * scale, radius * scale);
             else
                 s = ellipsePath(ctx_, cx, cy, (right - left) / 2 * scale, (bottom - top) / 2 * scale);
             s->setNoFill();
@@ -360,7 +360,7 @@ private:
         loopBack(frame - 1, pulseStart);
     }
 
-    // "阴影": four frames of a quarter of the shade each, then the shade itself, which stays.
+    // "阴影": after an empty frame, four frames of a growing shade, then the shade itself, which stays.
     void shade() {
         const Box b = innerBox();
         const int opacity = opacityPercent(r_.transparency);
