@@ -1,5 +1,6 @@
 // `tavlo frame PROJECT N -o OUT.png [--canvas]`: the picture of frame N with its image edits, or
 // with --canvas the whole frame as the editor's canvas composes it at 100 %, without a display.
+#include "app/offscreen_application.h"
 #include "app/project_loading.h"
 #include "app/subcommands.h"
 #include "core/cli_prompts.h"
@@ -9,7 +10,6 @@
 #include "render/composition.h"
 #include "render/frame_picture.h"
 
-#include <QGuiApplication>
 #include <QImage>
 #include <cstdio>
 #include <memory>
@@ -21,16 +21,6 @@ namespace {
 int failFrame(const std::string& text, int code = 1) {
     std::fprintf(stderr, "tavlo frame: %s\n", text.c_str());
     return code;
-}
-
-// Bubble text needs fonts, which need an application object; offscreen, so no display is needed
-// and every run lays text out alike.
-std::unique_ptr<QGuiApplication> offscreenApplication() {
-    static int argc = 1;
-    static char name[] = "tavlo";
-    static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    return std::make_unique<QGuiApplication>(argc, argv);
 }
 
 int runFrame(const std::vector<std::string>& args) {

@@ -1,6 +1,7 @@
 // `tavlo publish PROJECT [-o OUT.swf]`: builds the project's Flash movie without a display, with
 // progress on the terminal. Prints a JSON summary; a build that stops early ends non-zero with its
 // message.
+#include "app/offscreen_application.h"
 #include "app/project_loading.h"
 #include "app/subcommands.h"
 #include "core/app_config.h"
@@ -20,13 +21,15 @@ const char* kPublishUsage =
     "Usage: tavlo publish PROJECT.tavlo [-o OUT.swf] [--no-compress] [--quality Q] [--colours N]\n"
     "                     [--frame-rate FPS] [--size WxH] [--start-button] [--from N]\n"
     "                     [--no-pointer] [--no-shadow] [--halo] [--no-click-flash]\n"
-    "                     [--fade-in] [--zoom-in] [--fade-out] [--zoom-out] [--no-save]\n"
+    "                     [--fade-in] [--zoom-in] [--fade-out] [--zoom-out]\n"
+    "                     [--fade-bubbles | --no-fade-bubbles] [--no-save]\n"
     "Builds the Flash movie of the project (OUT.swf, its information text beside it) with the\n"
     "options stored in the project; the switches change them for this build.\n"
     "Without -o the movie goes beside the project, named after it. --from starts at frame N.\n"
     "--colours 0 is true colour; --size resizes the movie; --start-button holds it behind\n"
     "a play button. The pointer shows with its shadow unless switched off; --halo lights it up.\n"
     "--fade-in/--zoom-in open the movie from the background, --fade-out/--zoom-out close it.\n"
+    "--fade-bubbles builds talk bubbles up over five frames; --no-fade-bubbles shows them at once.\n"
     "A complete build raises the project's build counter and saves it in place; --no-save\n"
     "leaves the project file untouched.\n";
 
@@ -47,6 +50,8 @@ constexpr OptionSwitch kSwitches[] = {
     {"--zoom-in", &movie::MovieOptions::zoomInAtStart, true},
     {"--fade-out", &movie::MovieOptions::fadeOutAtEnd, true},
     {"--zoom-out", &movie::MovieOptions::zoomOutAtEnd, true},
+    {"--fade-bubbles", &movie::MovieOptions::fadeBubbles, true},
+    {"--no-fade-bubbles", &movie::MovieOptions::fadeBubbles, false},
 };
 
 const OptionSwitch* findSwitch(const std::string& a) {
@@ -132,6 +137,7 @@ int runPublish(const std::vector<std::string>& args) {
         for (const auto& e : edits) e(o);
     };
 
+    const auto application = offscreenApplication(); // bubble text is laid out with real fonts
     CliPrompts cli;
     CliPrompts::catchInterrupt();
     movie::BuildRequest request;

@@ -1,6 +1,7 @@
 #include "movie/movie_builder.h"
 
 #include "core/file_util.h"
+#include "movie/annotations.h"
 #include "movie/click_flash.h"
 #include "movie/frame_effects.h"
 #include "movie/info_panel.h"
@@ -65,13 +66,6 @@ swf::Rgba opaque(std::uint32_t rgb) {
     return {std::uint8_t(rgb >> 16), std::uint8_t(rgb >> 8), std::uint8_t(rgb), 255};
 }
 
-struct FrameEvent {
-    enum Kind { Link, GoTo } kind;
-    int swfFrame;
-    int target = 0; // 1-based project frame, 0 = the end
-    std::string url, urlTarget;
-};
-
 struct SaveResultPair {
     swf::SaveResult movie = swf::SaveResult::Written;
     swf::SaveResult main = swf::SaveResult::Written;
@@ -96,7 +90,6 @@ private:
     void prefetch(int index);
     void placeRegion(EncodedRegion& e, const Region& r);
     bool limitReached();
-    void resolveEvents();
     SaveResultPair save();
     // The run's steps.
     enum class LoopEnd { Complete, Truncated, Cancelled };
@@ -117,6 +110,7 @@ private:
     void segmentStart(const FrameStep& s);
     void startButton(const FrameStep& s);
     void opening(const FrameStep& s);
+    void talkBubble(const FrameStep& s);
     void sounds(const FrameStep& s);
     void stopFrame(FrameStep& s);
     void frameEnd(const FrameStep& s);
@@ -192,7 +186,8 @@ private:
     bool firstPicture_ = true, segmentFresh_ = true;
     bool forceSplit_ = false;
     std::vector<std::pair<int, int>> chapters_; // project frame, SWF frame
-    std::vector<FrameEvent> events_;
+    std::vector<char> emitted_; // by frame number: the frame's picture is in the movie
+    Annotations annotations_{ctx_, project_, segments_};
 };
 
 bool Run::checkWritable() {
@@ -413,24 +408,6 @@ bool Run::limitReached() {
     return false;
 }
 
-void Run::resolveEvents() {
-    for (const FrameEvent& e : events_) {
-        swf::SwfFrame& f = localFrame(segments_.holding(e.swfFrame), e.swfFrame);
-        if (e.kind == FrameEvent::Link) {
-            f.addStep(swf::GetUrlStep(e.url, e.urlTarget, 0));
-        } else if (e.target > 0) {
-            f.addStep(SetVariableStep("/control:position", result_.frameStart[std::size_t(e.target)] + 1));
-            f.addStep(SetVariableStep("/control:seek_flag", "1"));
-            f.addStep(SetVariableStep("/control:keep_playing", "1"));
-            f.addStep(swf::StopStep());
-        } else {
-            f.addStep(SetVariableStep("/control:playing", "0"));
-            f.addStep(swf::StopStep());
-        }
-        f.closeActions();
-    }
-}
-
 SaveResultPair Run::save() {
     SaveResultPair r;
     SwfMovie& main = *segments_.main().timeline;
@@ -520,6 +497,7 @@ void Run::geometry() {
     }
     const std::uint32_t background =
         palette_.empty() ? options_.background : palette_.map(options_.background);
+    annotations_.configure({twips_, frameRate_, scaleX_, scaleY_, options_.fadeBubbles, true});
     current_ = project::PixelBuffer(width_, height_, background);
     previous_ = project::PixelBuffer(width_, height_, background);
 }
@@ -535,6 +513,7 @@ void Run::timelines() {
     const std::size_t n = std::size_t(project_.frameCount());
     result_.frameStart.assign(n + 8, 1);
     result_.fadeStart.assign(n + 8, 0);
+    emitted_.assign(n + 8, 0);
 }
 
 // Every frame in playing order, one method per step; deleted frames are skipped, a go-to in
@@ -562,6 +541,7 @@ Run::LoopEnd Run::frameLoop() {
         segmentStart(step);
         startButton(step);
         opening(step);
+        talkBubble(step);
         sounds(step);
         stopFrame(step);
         frameEnd(step);
@@ -597,6 +577,7 @@ void Run::splitSegment(const FrameStep& s) {
 // fades in.
 void Run::frameBegins(FrameStep& s) {
     result_.frameStart[std::size_t(s.index) + 1] = swfFrame_;
+    emitted_[std::size_t(s.index) + 1] = 1;
     if (s.node.data.chapterTitle && int(chapters_.size()) < kMaxChapters)
         chapters_.push_back({s.index + 1, swfFrame_});
     effects_->beginFrame(s.frame);
@@ -653,7 +634,12 @@ void Run::opening(const FrameStep& s) {
         if (auto at = clickPosition(s.frame, project_.pointerShapes)) clickFlash_->place(st, at->x, at->y, s.first);
 }
 
-// 9, 10. The frame's sound and the soundtrack's levels: nothing until the movie has sound.
+// 9. The frame's talk bubble, as a sprite placed after the loop.
+void Run::talkBubble(const FrameStep& s) {
+    annotations_.bubble(s.node, s.index, swfFrame_, *current().timeline);
+}
+
+// 12. The frame's sound and the soundtrack's levels: nothing until the movie has sound.
 void Run::sounds(const FrameStep&) {}
 
 // 11. A stop frame halts the movie one frame after its picture appears.
@@ -696,13 +682,12 @@ void Run::frameActions(const FrameStep& s) {
         // that could run a script or open a file on the viewer's computer is left out.
         const std::string url = project::storedTextAsUtf8(*s.node.data.actionUrl);
         if (project::allowedMovieLink(url))
-            events_.push_back({FrameEvent::Link, at, 0, url,
-                               project::storedTextAsUtf8(s.node.data.actionTarget.value_or(""))});
+            annotations_.frameLink(s.index, at, url, project::storedTextAsUtf8(s.node.data.actionTarget.value_or("")));
         else
             result_.warnings.push_back("frame " + std::to_string(s.index + 1) + ": the link \"" + url +
                                        "\" is left out: " + project::refusedLinkText(url));
     }
-    if (goTo) events_.push_back({FrameEvent::GoTo, at, goToTarget(project_, s.frame), {}, {}});
+    if (goTo) annotations_.frameGoTo(s.index, at, goToTarget(project_, s.frame));
 }
 
 // The marks a video export reads from the movie: none until the movie is made for a video.
@@ -714,7 +699,7 @@ void Run::afterLoop(LoopEnd end) {
     if (pending_.valid()) pending_.get();
     if (end != LoopEnd::Cancelled) closeMovie();
     if (progress_) progress_->step("Creating movie");
-    resolveEvents();
+    annotations_.place({result_.frameStart, emitted_, swfFrame_});
     // The control clip: the player's control bar fills its body; without one it still holds the
     // "/control:" variables that the content movies write.
     auto& controlBody = makeTimeline();

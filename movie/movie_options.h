@@ -30,6 +30,7 @@ struct MovieOptions {
     bool fadeOutAtEnd = false;   // "结束时淡出影片"
     bool zoomOutAtEnd = false;   // "结束时缩小影片"
     bool startButton = false;    // the movie waits behind a play button
+    bool fadeBubbles = false;    // "淡入注解文本": talk bubbles build up over five frames
     // The information panel: a picture shown over the first frames, a click opens the link.
     bool informationBox = false;
     std::string informationPicture, informationLink, informationTarget;

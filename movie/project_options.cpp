@@ -6,6 +6,9 @@ namespace tavlo::movie {
 
 namespace {
 
+// The further Flash-effect switches share one stored number, a bit each.
+constexpr int kFadeBubblesBit = 1;
+
 std::uint32_t colour(int v) { return std::uint32_t(v) & 0xFFFFFF; }
 
 // A stored COLORREF (0x00BBGGRR) as the movie's 0x00RRGGBB.
@@ -29,6 +32,7 @@ MovieOptions movieOptionsOf(const project::Project& project) {
     o.zoomOutAtEnd = b.flashEffects[3] != 0;
     o.startButton = b.flashEffects[4] != 0;
     o.chapterList = b.flashEffects[5] != 0;
+    o.fadeBubbles = (s.flashEffects2 & kFadeBubblesBit) != 0;
     o.haloColour = colour(b.flashEffects[6]);
     o.clickFlash = b.flashEffects[7] != 0;
     o.background = colour(b.mixed[0]);
@@ -64,6 +68,7 @@ void storeMovieOptions(const MovieOptions& o, project::Project& project) {
     b.flashEffects[3] = o.zoomOutAtEnd;
     b.flashEffects[4] = o.startButton;
     b.flashEffects[5] = o.chapterList;
+    s.flashEffects2 = o.fadeBubbles ? s.flashEffects2 | kFadeBubblesBit : s.flashEffects2 & ~kFadeBubblesBit;
     b.flashEffects[6] = int(o.haloColour & 0xFFFFFF);
     b.flashEffects[7] = o.clickFlash;
     b.mixed[0] = int(o.background & 0xFFFFFF);

@@ -57,7 +57,7 @@ void RegionFinder::columnPass(int x0, int y0, int x1, int y1) {
     if (runs.size() == 1 && runs[0].x0 == x0 && runs[0].x1 == x1) {
         if (passCounter_++ == 1) {
             passCounter_ = 0;
-            emit(x0, y0, x1, y1);
+            addFound(x0, y0, x1, y1);
             return;
         }
     }
@@ -77,14 +77,14 @@ void RegionFinder::rowPass(int x0, int y0, int x1, int y1) {
     if (runs.size() == 1 && runs[0].x0 == y0 && runs[0].x1 == y1) {
         if (passCounter_++ == 1) {
             passCounter_ = 0;
-            emit(x0, y0, x1, y1);
+            addFound(x0, y0, x1, y1);
             return;
         }
     }
     for (const Region& r : runs) columnPass(x0, r.x0, x1, r.x1);
 }
 
-void RegionFinder::emit(int x0, int y0, int x1, int y1) {
+void RegionFinder::addFound(int x0, int y0, int x1, int y1) {
     Region r{x0 - (x0 % 2), y0, x1 + ((x1 + 1) % 2), y1};
     // An odd picture width would put the rounded right edge outside the picture.
     r.x1 = std::min(r.x1, width_ - 1);

@@ -25,7 +25,7 @@ private:
     void rowPass(int x0, int y0, int x1, int y1);
     // Groups the changed flags of positions lo..hi into runs.
     void group(const std::vector<std::uint8_t>& changed, int lo, int hi, std::vector<Region>& runs) const;
-    void emit(int x0, int y0, int x1, int y1);
+    void addFound(int x0, int y0, int x1, int y1);
 
     int gap_, width_, height_;
     const std::uint32_t* cur_ = nullptr;

@@ -91,7 +91,7 @@ std::shared_ptr<SwfBitmap> SwfBitmap::lossless(SwfContext& ctx, int format, int 
     return std::shared_ptr<SwfBitmap>(new SwfBitmap(id, width, height, std::move(t)));
 }
 
-void SwfBitmap::emit(FrameTags& tags) {
+void SwfBitmap::emitInto(FrameTags& tags) {
     if (emitted_) return;
     appendTag(tags, std::move(tag_));
     emitted_ = true;
@@ -194,7 +194,7 @@ void SwfShape::define(FrameTags& tags, SwfMovie&) {
     }
     case Fill::Bitmap: {
         if (!bitmap_) break;
-        bitmap_->emit(tags);
+        bitmap_->emitInto(tags);
         FillStyle f;
         f.type = FillType::ClippedBitmap;
         f.bitmapId = bitmap_->id();

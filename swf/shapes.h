@@ -28,8 +28,8 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     bool emitted() const { return emitted_; }
-    // Moves the tag into `tags` the first time.
-    void emit(FrameTags& tags);
+    // Moves the tag into `tags` the first time (not `emit`: Qt reserves that word).
+    void emitInto(FrameTags& tags);
 
 private:
     SwfBitmap(uint16_t id, int w, int h, Tag tag) : id_(id), width_(w), height_(h), tag_(std::move(tag)) {}

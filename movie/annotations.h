@@ -1,0 +1,64 @@
+#pragma once
+// The run's annotations: frame actions, talk bubbles (and later hotspots) recorded while the loop
+// walks the frames, then placed and wired after it, when every frame's SWF position is known.
+#include "movie/annotation_events.h"
+#include "movie/bubble_sprite.h"
+#include "movie/segments.h"
+#include "project/project.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tavlo::movie {
+
+struct AnnotationSettings {
+    int twipsPerPixel = 20;
+    int frameRate = 20;
+    double scaleX = 1.0, scaleY = 1.0; // output over frame size
+    bool fadeBubbles = false;          // bubbles build up over five frames
+    bool navigation = true;            // bubble arrows (not for a video)
+};
+
+// Where the annotations find each frame's SWF position after the loop.
+struct FramePositions {
+    const std::vector<int>& start; // by frame number (from 1)
+    const std::vector<char>& emitted;
+    int movieEnd; // the run's SWF frame count
+};
+
+class Annotations {
+public:
+    Annotations(swf::SwfContext& ctx, const project::Project& project, Segments& segments)
+        : ctx_(ctx), project_(project), segments_(segments), fonts_(ctx) {}
+
+    void configure(const AnnotationSettings& s) { settings_ = s; }
+
+    // During the loop. `target` is a frame number from 1, 0 for the end.
+    void frameLink(int frame, int swfFrame, std::string url, std::string target);
+    void frameGoTo(int frame, int swfFrame, int target);
+    // The frame's bubble as a sprite built at `swfFrame` of `timeline` (its segment's); nothing for
+    // a frame without bubble text.
+    void bubble(const project::FrameNode& node, int frame, int swfFrame, swf::SwfMovie& timeline);
+
+    // After the loop, in the order the events were recorded.
+    void place(const FramePositions& at);
+
+private:
+    void placeFrameAction(const AnnotationEvent& e, const FramePositions& at);
+    void placeBubble(AnnotationEvent& e, const FramePositions& at);
+    void wireNavigation(AnnotationEvent& e, const FramePositions& at, int shownAt, int end);
+    swf::SwfFrame& frameAt(int global) { return Segments::localFrame(segments_.holding(global), global); }
+
+    swf::SwfContext& ctx_;
+    const project::Project& project_;
+    Segments& segments_;
+    AnnotationSettings settings_;
+    BubbleFonts fonts_;
+    std::vector<AnnotationEvent> events_;
+    int previousBubble_ = -1;
+    std::vector<std::unique_ptr<swf::SwfMovie>> bodies_;
+    std::vector<std::unique_ptr<swf::SwfObject>> clips_;
+};
+
+} // namespace tavlo::movie
