@@ -2,6 +2,7 @@
 // What the frame loop records of frame actions, hotspots and talk bubbles, to be placed and wired
 // after the loop when every frame's SWF position is known.
 #include "movie/bubble_sprite.h"
+#include "movie/hotspot_sprite.h"
 #include "swf/movie.h"
 
 #include <memory>
@@ -25,6 +26,15 @@ struct AnnotationEvent {
     int showUntil = 0;       // the frame number the bubble is shown until, 0 when not set
     swf::SwfMovie* body = nullptr;
     std::unique_ptr<BubbleSprite> bubble;
+    // Hotspots.
+    bool implicitTarget = false; // the target is simply the frame that follows
+    bool jump = false;           // a click goes to `target` (0: stops the movie)
+    bool animateOnHover = false;
+    bool overText = false;
+    bool fadesOut = false;      // a picture that fades out at the end frame
+    std::string name;           // "hot%d"
+    std::string hoverBubble;    // the frame's bubble sprite ("tb%d") a hover shows, or none
+    std::unique_ptr<HotspotSprite> hotspot;
 };
 
 // A frame number read from the file, as a number of the project's frames: 0 or less is none,

@@ -1,10 +1,13 @@
 #include "movie/annotations.h"
 
 #include "editor/bubble_motion.h"
+#include "project/link_policy.h"
+#include "project/text_convert.h"
 #include "render/bubble_layout.h"
 #include "swf/clip.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace tavlo::movie {
 
@@ -63,6 +66,7 @@ void Annotations::bubble(const project::FrameNode& node, int frame, int swfFrame
     r.password = f.bubbleAdvanced != 0;
     r.continueOnEnter = f.bubbleContinueOnEnter != 0;
     r.navigation = settings_.navigation && f.bubbleNavigation != 0;
+    r.waitForHover = f.bubbleOnHover && f.hotspotOn; // the hotspot plays it
     const project::LogFont& font = node.data.bubbleFont ? *node.data.bubbleFont : project_.defaults.bubbleFont;
 
     AnnotationEvent e;
@@ -79,6 +83,84 @@ void Annotations::bubble(const project::FrameNode& node, int frame, int swfFrame
     e.bubble = std::make_unique<BubbleSprite>(
         buildBubbleSprite(ctx_, *e.body, layout, fonts_.fontFor(font, timeline), r));
     previousBubble_ = swfFrame;
+    bubbleFrame_ = frame;
+    events_.push_back(std::move(e));
+}
+
+void Annotations::hotspot(const project::FrameNode& node, int frame, int swfFrame, int local,
+                          const project::PixelBuffer& picture) {
+    const project::Frame& f = node.frame;
+    if (!f.hotspotOn) return;
+    const int n = project_.frameCount();
+    AnnotationEvent e;
+    e.kind = AnnotationEvent::Kind::Hotspot;
+    e.frame = frame;
+    e.swfFrame = swfFrame;
+    const int until = f.hotspotShowUntil ? clampedFrameNumber(f.hotspotShowUntilFrame, n) : 0;
+    e.end = until > 0 ? until + 1 : frame + 2;
+    e.jump = !f.hotspotIgnoreClick;
+    if (f.hotspotGoTo) {
+        e.target = clampedFrameNumber(f.hotspotGoToFrame, n);
+    } else {
+        e.target = e.end;
+        e.implicitTarget = until == 0;
+    }
+    if (e.target > n) e.target = 0; // past the last frame: the movie ends there
+    e.animateOnHover = f.hotspotAnimateOnHover != 0;
+    e.overText = f.hotspotOverText != 0;
+    e.name = "hot" + std::to_string(local);
+    if (f.bubbleOnHover && bubbleFrame_ == frame) e.hoverBubble = "tb" + std::to_string(previousBubble_);
+    if (f.hotspotLink && !f.hotspotIgnoreClick && node.data.hotspotUrl && !node.data.hotspotUrl->empty()) {
+        const std::string url = project::storedTextAsUtf8(*node.data.hotspotUrl);
+        if (project::allowedMovieLink(url)) {
+            e.link = true;
+            e.url = url;
+            e.urlTarget = project::storedTextAsUtf8(node.data.hotspotTarget.value_or(""));
+        } else {
+            warnings_.push_back("frame " + std::to_string(frame + 1) + ": the hotspot link \"" + url +
+                                "\" is left out: " + project::refusedLinkText(url));
+        }
+    }
+
+    // The rectangle in output pixels (right and bottom are exclusive in the file), kept on the frame.
+    const int w = settings_.contentWidth, h = settings_.contentHeight;
+    auto across = [&](int v) { return std::clamp(int(std::trunc(v * settings_.scaleX)), 0, w - 1); };
+    auto down = [&](int v) { return std::clamp(int(std::trunc(v * settings_.scaleY)), 0, h - 1); };
+    HotspotSpriteRequest r;
+    r.x0 = across(f.hotspotRect[0]);
+    r.y0 = down(f.hotspotRect[1]);
+    r.x1 = across(f.hotspotRect[2] - 1);
+    r.y1 = down(f.hotspotRect[3] - 1);
+    r.style = f.hotspotStyle;
+    r.colour = f.hotspotColour;
+    r.thickness = f.hotspotThickness;
+    r.transparency = f.hotspotTransparency;
+    r.rippleFixed = f.hotspotRippleFixed != 0;
+    r.contentWidth = w;
+    r.contentHeight = h;
+    r.twipsPerPixel = settings_.twipsPerPixel;
+    r.frameRate = settings_.frameRate;
+    r.msPerFrame = settings_.msPerFrame;
+    r.framePixels = &picture;
+    r.mediaPath = node.data.hotspotMedia.value_or("");
+    r.mediaTransparency = f.hotspotMediaTransparency;
+    r.fadeIn = f.hotspotFadeIn;
+    r.fadeOut = f.hotspotFadeOut;
+    r.mediaScaleX = f.hotspotMediaScale[0];
+    r.mediaScaleY = f.hotspotMediaScale[1];
+    r.animateOnHover = e.animateOnHover;
+    r.secureLoad = settings_.secureLoad;
+    r.name = e.name;
+    bodies_.push_back(std::make_unique<swf::SwfMovie>(ctx_));
+    e.body = bodies_.back().get();
+    e.body->frameRate = settings_.frameRate;
+    e.hotspot = std::make_unique<HotspotSprite>(buildHotspotSprite(ctx_, *e.body, r));
+    e.fadesOut = e.hotspot->fadeOutStart >= 0 && !e.animateOnHover;
+    for (const std::string& text : e.hotspot->warnings)
+        warnings_.push_back("frame " + std::to_string(frame + 1) + ": " + text);
+    for (const std::string& movie : e.hotspot->outsideMovies)
+        if (std::find(outsideMovies_.begin(), outsideMovies_.end(), movie) == outsideMovies_.end())
+            outsideMovies_.push_back(movie);
     events_.push_back(std::move(e));
 }
 
@@ -92,6 +174,7 @@ void Annotations::place(const FramePositions& at) {
             placeBubble(e, at);
             break;
         case AnnotationEvent::Kind::Hotspot:
+            placeHotspot(e, at);
             break;
         }
     }
@@ -157,6 +240,95 @@ void Annotations::wireNavigation(AnnotationEvent& e, const FramePositions& at, i
     flag(b, "/control:prev_pos", e.previousBubble >= 0 ? e.previousBubble + 1 : 0, "/control:prev_flag");
     if (e.previousBubble >= 0) flag(e.previousBubble, "/control:next_pos", b + 1, "/control:next_flag");
     if (g >= 0) flag(g, "/control:prev_pos", b + 1, "/control:prev_flag");
+}
+
+// The sprite from its frame until the start of its end frame (a picture's fade-out plays from
+// there first), with the button over it when a click or hover does anything.
+void Annotations::placeHotspot(AnnotationEvent& e, const FramePositions& at) {
+    const int b = e.swfFrame;
+    Segment& segment = segments_.holding(b);
+    auto clip = std::make_unique<swf::SwfClip>(ctx_, *e.body, e.name);
+    clip->depth = e.overText ? kHotspotOverTextDepth : kHotspotDepth;
+    Segments::localFrame(segment, b).place(*clip);
+    swf::SwfButton& button = *e.hotspot->button;
+    const bool wired = wireHotspotButton(e, at);
+    if (wired) {
+        button.depth = clip->depth;
+        Segments::localFrame(segment, b).place(button);
+    }
+    const int g = annotationEndFrame(at.start, at.emitted, e.end, b, at.movieEnd);
+    if (g >= at.movieEnd || &segments_.holding(g) != &segment) {
+        clips_.push_back(std::move(clip));
+        return; // shown to the end of its timeline
+    }
+    int gone = g;
+    if (e.fadesOut) {
+        swf::SwfFrame& f = Segments::localFrame(segment, g);
+        f.addStep(swf::SetTargetStep(e.name));
+        f.addStep(swf::GotoFrameStep(std::uint16_t(e.hotspot->fadeOutStart)));
+        f.addStep(swf::PlayStep());
+        f.addStep(swf::SetTargetStep(""));
+        f.closeActions();
+        gone = g + e.hotspot->fadeOutLength;
+    }
+    // The fade-out may run past the timeline's last frame: the sprite then stays, faded.
+    if (gone < segmentEnd(segment, at.movieEnd)) {
+        Segments::localFrame(segment, gone).remove(*clip);
+        if (wired) Segments::localFrame(segment, gone).remove(button);
+    }
+    clips_.push_back(std::move(clip));
+}
+
+// Release: the link, then the jump (position from 1) or a stop. Hover: the sprite's animation and
+// the frame's bubble play while the pointer is over the hotspot and go back to their start after.
+bool Annotations::wireHotspotButton(AnnotationEvent& e, const FramePositions& at) {
+    swf::SwfButton& button = *e.hotspot->button;
+    bool wired = false;
+    if (e.link) {
+        button.addStep(swf::GetUrlStep(e.url, e.urlTarget, 0), 6);
+        wired = true;
+    }
+    if (e.jump) {
+        int c = 0;
+        if (e.target > 0) {
+            const int target = annotationEndFrame(at.start, at.emitted, e.target, -1, at.movieEnd);
+            c = target < at.movieEnd ? target + 1 : 0;
+            const int fade = at.fadeStart[std::size_t(e.frame) + 1];
+            if (e.implicitTarget && fade > 0) c = fade + 1;
+        }
+        if (c > 0) {
+            button.addStep(SetVariableStep("/control:position", c), 6);
+            button.addStep(SetVariableStep("/control:seek_flag", "1"), 6);
+            button.addStep(SetVariableStep("/control:keep_playing", "1"), 6);
+        } else {
+            button.addStep(SetVariableStep("/control:playing", "0"), 6);
+        }
+        button.addStep(swf::StopStep(), 6);
+        wired = true;
+    }
+    std::vector<std::string> hovered;
+    if (e.animateOnHover) hovered.push_back(e.name);
+    if (!e.hoverBubble.empty()) hovered.push_back(e.hoverBubble);
+    if (hovered.empty()) return wired;
+    if (wired) button.nextCondition();
+    for (const std::string& sprite : hovered) {
+        button.addStep(swf::SetTargetStep(sprite), 9);
+        button.addStep(swf::PlayStep(), 9);
+        button.addStep(swf::SetTargetStep(""), 9);
+    }
+    button.nextCondition();
+    for (const std::string& sprite : hovered) {
+        button.addStep(swf::SetTargetStep(sprite), 8);
+        button.addStep(swf::GotoFrameStep(0), 8);
+        button.addStep(swf::SetTargetStep(""), 8);
+    }
+    return true;
+}
+
+int Annotations::segmentEnd(const Segment& segment, int movieEnd) {
+    for (std::size_t k = 0; k + 1 < segments_.count(); ++k)
+        if (&segments_[k] == &segment) return segments_[k + 1].start;
+    return movieEnd;
 }
 
 } // namespace tavlo::movie

@@ -12,18 +12,25 @@
 
 namespace tavlo::movie {
 
+inline constexpr std::uint16_t kHotspotDepth = 60005;
+inline constexpr std::uint16_t kHotspotOverTextDepth = 63000; // above the bubbles
+
 struct AnnotationSettings {
     int twipsPerPixel = 20;
     int frameRate = 20;
     double scaleX = 1.0, scaleY = 1.0; // output over frame size
     bool fadeBubbles = false;          // bubbles build up over five frames
     bool navigation = true;            // bubble arrows (not for a video)
+    bool secureLoad = false;           // outside movies locked to their hotspot sprite
+    int contentWidth = 0, contentHeight = 0;
+    double msPerFrame = 50;
 };
 
 // Where the annotations find each frame's SWF position after the loop.
 struct FramePositions {
     const std::vector<int>& start; // by frame number (from 1)
     const std::vector<char>& emitted;
+    const std::vector<int>& fadeStart; // by frame number: where a fade to the effect colour starts
     int movieEnd; // the run's SWF frame count
 };
 
@@ -40,14 +47,26 @@ public:
     // The frame's bubble as a sprite built at `swfFrame` of `timeline` (its segment's); nothing for
     // a frame without bubble text.
     void bubble(const project::FrameNode& node, int frame, int swfFrame, swf::SwfMovie& timeline);
+    // The frame's hotspot as a sprite and an invisible button; `picture` is the frame at the
+    // output size (the pulsing styles show its pixels). `local` is `swfFrame` in its segment.
+    void hotspot(const project::FrameNode& node, int frame, int swfFrame, int local,
+                 const project::PixelBuffer& picture);
 
     // After the loop, in the order the events were recorded.
     void place(const FramePositions& at);
+
+    // What was left out, each naming its frame, and the outside movies hotspots load.
+    const std::vector<std::string>& warnings() const { return warnings_; }
+    const std::vector<std::string>& outsideMovies() const { return outsideMovies_; }
 
 private:
     void placeFrameAction(const AnnotationEvent& e, const FramePositions& at);
     void placeBubble(AnnotationEvent& e, const FramePositions& at);
     void wireNavigation(AnnotationEvent& e, const FramePositions& at, int shownAt, int end);
+    void placeHotspot(AnnotationEvent& e, const FramePositions& at);
+    bool wireHotspotButton(AnnotationEvent& e, const FramePositions& at);
+    // The first global SWF frame after the segment's own.
+    int segmentEnd(const Segment& segment, int movieEnd);
     swf::SwfFrame& frameAt(int global) { return Segments::localFrame(segments_.holding(global), global); }
 
     swf::SwfContext& ctx_;
@@ -57,6 +76,8 @@ private:
     BubbleFonts fonts_;
     std::vector<AnnotationEvent> events_;
     int previousBubble_ = -1;
+    int bubbleFrame_ = -1; // the project frame whose bubble was built last
+    std::vector<std::string> warnings_, outsideMovies_;
     std::vector<std::unique_ptr<swf::SwfMovie>> bodies_;
     std::vector<std::unique_ptr<swf::SwfObject>> clips_;
 };

@@ -111,6 +111,7 @@ private:
     void startButton(const FrameStep& s);
     void opening(const FrameStep& s);
     void talkBubble(const FrameStep& s);
+    void hotspot(const FrameStep& s);
     void sounds(const FrameStep& s);
     void stopFrame(FrameStep& s);
     void frameEnd(const FrameStep& s);
@@ -497,7 +498,17 @@ void Run::geometry() {
     }
     const std::uint32_t background =
         palette_.empty() ? options_.background : palette_.map(options_.background);
-    annotations_.configure({twips_, frameRate_, scaleX_, scaleY_, options_.fadeBubbles, true});
+    AnnotationSettings notes;
+    notes.twipsPerPixel = twips_;
+    notes.frameRate = frameRate_;
+    notes.scaleX = scaleX_;
+    notes.scaleY = scaleY_;
+    notes.fadeBubbles = options_.fadeBubbles;
+    notes.secureLoad = request_.secureLoad;
+    notes.contentWidth = width_;
+    notes.contentHeight = height_;
+    notes.msPerFrame = msPerFrame_;
+    annotations_.configure(notes);
     current_ = project::PixelBuffer(width_, height_, background);
     previous_ = project::PixelBuffer(width_, height_, background);
 }
@@ -542,6 +553,7 @@ Run::LoopEnd Run::frameLoop() {
         startButton(step);
         opening(step);
         talkBubble(step);
+        hotspot(step);
         sounds(step);
         stopFrame(step);
         frameEnd(step);
@@ -639,6 +651,11 @@ void Run::talkBubble(const FrameStep& s) {
     annotations_.bubble(s.node, s.index, swfFrame_, *current().timeline);
 }
 
+// 10. The frame's hotspot: its sprite and invisible button, placed and wired after the loop.
+void Run::hotspot(const FrameStep& s) {
+    annotations_.hotspot(s.node, s.index, swfFrame_, swfFrame_ - current().start, current_);
+}
+
 // 12. The frame's sound and the soundtrack's levels: nothing until the movie has sound.
 void Run::sounds(const FrameStep&) {}
 
@@ -699,7 +716,9 @@ void Run::afterLoop(LoopEnd end) {
     if (pending_.valid()) pending_.get();
     if (end != LoopEnd::Cancelled) closeMovie();
     if (progress_) progress_->step("Creating movie");
-    annotations_.place({result_.frameStart, emitted_, swfFrame_});
+    annotations_.place({result_.frameStart, emitted_, result_.fadeStart, swfFrame_});
+    result_.warnings.insert(result_.warnings.end(), annotations_.warnings().begin(), annotations_.warnings().end());
+    result_.outsideMovies = annotations_.outsideMovies();
     // The control clip: the player's control bar fills its body; without one it still holds the
     // "/control:" variables that the content movies write.
     auto& controlBody = makeTimeline();

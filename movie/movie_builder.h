@@ -40,6 +40,7 @@ struct BuildRequest {
     // file (pictures are then compared in memory only).
     std::string temporaryFolder;
     std::string metaTag; // "meta_tag=": the description in the movie's metadata
+    bool secureLoad = false; // "secure_load=": outside movies of hotspots are locked to their sprite
     // The memory left, asked after every frame; null: the system's.
     platform::MemoryInfo* memory = nullptr;
 };
@@ -71,8 +72,11 @@ struct BuildResult {
     // (hundredths, list order) and the build's number.
     std::vector<int> movieTimes;
     int buildNumber = 0;
-    // What the run left out, each naming its frame (a link the policy refuses).
+    // What the run left out, each naming its frame (a link the policy refuses, a hotspot picture
+    // that cannot be read).
     std::vector<std::string> warnings;
+    // Outside movies that hotspots load, for the page to allow.
+    std::vector<std::string> outsideMovies;
 };
 
 // Builds from the project as it stands, changing nothing in it.

@@ -18,6 +18,7 @@ void applyConfig(const AppConfig& config, MovieOptions& options) {
 void applyRunConfig(const AppConfig& config, BuildRequest& request) {
     request.temporaryFolder = config.tempDirectory;
     request.metaTag = config.metaTag;
+    request.secureLoad = config.secureLoad;
 }
 
 std::string moviePathFor(const std::string& projectPath) {
