@@ -258,38 +258,58 @@ private:
         lines(colour, 0);
     }
 
+    // The text's em size: the player draws device text at its font height as the em, so the line
+    // height (which adds the descent and leading) would draw it larger than the canvas does.
+    int fontTwips() const {
+        const int pixels = b_.font.pixelSize() > 0 ? b_.font.pixelSize() : b_.extentHeight;
+        return std::max(1, pixels) * tw_;
+    }
+
     void lines(swf::Rgba colour, int offset) {
         // Device text starts a little inside its box; aligned lines move by a third of the inset.
         const int nudge = b_.mExtent.width() / 3;
         const int align = b_.align == render::BubbleAlign::Left ? 0 : b_.align == render::BubbleAlign::Right ? 1 : 2;
+        const int bubbleLeft = b_.hitRect.left() + offset, bubbleRight = right(b_.hitRect) + offset;
         for (int i = 0; i < int(b_.lines.size()); ++i) {
             const QString& line = b_.lines[i];
             if (line.isEmpty()) continue;
-            int left = b_.lineLeft(i) + offset, top = b_.lineTop(i) + offset;
+            int left = b_.lineLeft(i) + offset;
+            const int top = b_.lineTop(i) + offset;
             const int width = b_.lineWidths[std::size_t(i)];
+            if (b_.underline) underline(left, top, width, colour);
             if (align == 0) left += nudge;
             if (align == 1) left -= nudge;
-            if (b_.underline) {
-                const int t = std::max(1, b_.underlineThickness);
-                const int uy = top + b_.extentHeight - t / 2;
-                swf::SwfShape& u = make<swf::SwfRoundRectangle>(x(b_.lineLeft(i) + offset), y(uy),
-                                                                x(b_.lineLeft(i) + offset + width), y(uy + t),
-                                                                t * tw_ / 3);
-                u.setFillColour(colour);
-                u.setLineWidth(0);
-                add(u);
+            // The box reaches across the bubble on the side the text grows to, so a viewer's font
+            // wider than ours overflows into the bubble instead of being cut off.
+            int x0 = x(left) - 100, x1 = x(left + width) + 100;
+            if (align == 0) x1 = std::max(x1, x(bubbleRight));
+            if (align == 1) x0 = std::min(x0, x(bubbleLeft));
+            if (align == 2) {
+                const int half = std::max((x1 - x0) / 2, (x(bubbleRight) - x(bubbleLeft)) / 2);
+                const int centre = (x0 + x1) / 2;
+                x0 = centre - half;
+                x1 = centre + half;
             }
             const std::u16string chars(reinterpret_cast<const char16_t*>(line.utf16()), std::size_t(line.size()));
-            auto& field = make<swf::SwfTextField>(x(left) - 100, y(top) - 40, x(left + width) + 100,
-                                                  y(top + b_.lineHeight) + 40, chars);
+            auto& field = make<swf::SwfTextField>(x0, y(top) - 40, x1, y(top + b_.lineHeight) + 40, chars);
             field.setFont(font_);
-            field.setFontHeight(b_.lineHeight * tw_);
+            field.setFontHeight(fontTwips());
             field.setAlign(align);
             field.setColour(colour);
             field.setPassword(r_.password);
             field.setEditable(r_.continueOnEnter);
             add(field);
         }
+    }
+
+    // A thin rounded bar under the line, where the canvas draws its underline.
+    void underline(int left, int top, int width, swf::Rgba colour) {
+        const int t = std::max(1, b_.underlineThickness);
+        const int uy = top + b_.extentHeight - t / 2;
+        swf::SwfShape& u = make<swf::SwfRoundRectangle>(x(left), y(uy), x(left + width), y(uy + t), t * tw_ / 3);
+        u.setFillColour(colour);
+        u.setLineWidth(0);
+        add(u);
     }
 
     // Seven strokes an arrow, as the canvas draws them, in the three colours of the bubble.

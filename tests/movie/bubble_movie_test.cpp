@@ -151,6 +151,7 @@ TEST_F(BubbleMovieTest, EachLineIsADeviceFontFieldWithItsShadowBeneathAndPasswor
     project::LogFont font = project.defaults.bubbleFont;
     render::setFaceName(font, QStringLiteral("Arial"));
     font.weight = 700;
+    font.height = -20; // a 20-pixel em
     n.data.bubbleFont = font;
     const Built b = build();
     ASSERT_EQ(b.result.outcome, BuildResult::Outcome::Written) << b.result.error;
@@ -162,8 +163,13 @@ TEST_F(BubbleMovieTest, EachLineIsADeviceFontFieldWithItsShadowBeneathAndPasswor
     std::vector<swf::DefineEditText> fields = test::tagsOf<swf::DefineEditText>(b.file.tags);
     ASSERT_EQ(fields.size(), 4u); // two lines, each with its shadow
     std::map<std::string, std::vector<swf::Rgba>> colours;
+    std::set<int> rightEdges;
     for (const auto& f : fields) {
         EXPECT_EQ(f.fontId, fonts[0].id);
+        // The em, as the canvas draws it, not the taller line height.
+        EXPECT_EQ(f.fontHeight, 20 * b.result.unit.twipsPerPixel);
+        // Left-aligned lines reach to the bubble's right side, so a wider font is not cut off.
+        if (f.textColor == swf::Rgba{0, 0, 0, 255}) rightEdges.insert(f.bounds.xMax.value);
         EXPECT_TRUE(f.password);
         EXPECT_TRUE(f.readOnly);
         ASSERT_TRUE(f.layout);
@@ -172,6 +178,7 @@ TEST_F(BubbleMovieTest, EachLineIsADeviceFontFieldWithItsShadowBeneathAndPasswor
     }
     EXPECT_EQ(colours["First line"], (std::vector<swf::Rgba>{{128, 128, 128, 255}, {0, 0, 0, 255}}));
     EXPECT_EQ(colours["Second 中文"].size(), 2u);
+    EXPECT_EQ(rightEdges.size(), 1u);
 }
 
 TEST_F(BubbleMovieTest, ShownUntilAFrameTheBubbleGoesAtTheStartOfTheFrameAfterIt) {
