@@ -1,6 +1,7 @@
 #include "movie/movie_builder.h"
 
 #include "core/file_util.h"
+#include "editor/zoom_commands.h"
 #include "movie/annotations.h"
 #include "movie/click_flash.h"
 #include "movie/frame_effects.h"
@@ -18,6 +19,7 @@
 #include "movie/segments.h"
 #include "movie/start_button.h"
 #include "movie/transitions.h"
+#include "movie/zoom_view.h"
 #include "project/link_policy.h"
 #include "project/text_convert.h"
 #include "swf/clip.h"
@@ -116,6 +118,7 @@ private:
     void stopFrame(FrameStep& s);
     void frameEnd(const FrameStep& s);
     void closing(const FrameStep& s);
+    void zoom(const FrameStep& s);
     void frameActions(const FrameStep& s);
     void videoMarks(const FrameStep& s);
     void afterLoop(LoopEnd end);
@@ -189,6 +192,7 @@ private:
     std::vector<std::pair<int, int>> chapters_; // project frame, SWF frame
     std::vector<char> emitted_; // by frame number: the frame's picture is in the movie
     Annotations annotations_{ctx_, project_, segments_};
+    bool zooms_ = false; // some frame zooms: every frame then sets the view it shows
 };
 
 bool Run::checkWritable() {
@@ -509,6 +513,9 @@ void Run::geometry() {
     notes.contentHeight = height_;
     notes.msPerFrame = msPerFrame_;
     annotations_.configure(notes);
+    zooms_ = std::any_of(project_.frames().begin(), project_.frames().end(), [](const auto& f) {
+        return !f->frame.deleted && editor::zoomsView(f->frame);
+    });
     current_ = project::PixelBuffer(width_, height_, background);
     previous_ = project::PixelBuffer(width_, height_, background);
 }
@@ -557,6 +564,7 @@ Run::LoopEnd Run::frameLoop() {
         sounds(step);
         stopFrame(step);
         frameEnd(step);
+        zoom(step);
         closing(step);
         frameActions(step);
         videoMarks(step);
@@ -676,6 +684,23 @@ void Run::frameEnd(const FrameStep& s) {
     int end = startA_ + int(std::trunc((d + movieTime(s.index)) * 10.0 / msPerFrame_)) - startB_;
     if (s.frame.frameEffect == 4) end = int(std::trunc(end - s.frame.frameEffectTime * 10.0 / msPerFrame_));
     swfFrame_ = std::max(end, s.minimumEnd);
+}
+
+// 4. Zoom and pan, once the frame's SWF frames are known: its first frame shows the view the
+// preview shows (so a seek to the frame finds it), each later one the view as it moves.
+void Run::zoom(const FrameStep& s) {
+    if (!zooms_) return;
+    const ZoomGeometry g{project_.frameWidth, project_.frameHeight, scaleX_, scaleY_, twips_};
+    const bool main = segments_.count() == 1;
+    const bool moves = editor::zoomsView(s.frame);
+    ContentView shown;
+    for (int at = s.first; at < swfFrame_; ++at) {
+        const int cs = int((at - s.first) * msPerFrame_ / 10 * speed_);
+        const ContentView v = contentViewOf(editor::zoomViewAt(project_, s.index, cs, request_.zoomPanRate), g);
+        if (at == s.first || v != shown) writeContentView(localFrame(current(), at), v, main, controlScale());
+        shown = v;
+        if (!moves) break; // the view stands still for the rest of the frame
+    }
 }
 
 // 15. The pointer moves towards its next position and goes at the frame's end; effect 2.

@@ -41,6 +41,7 @@ struct BuildRequest {
     std::string temporaryFolder;
     std::string metaTag; // "meta_tag=": the description in the movie's metadata
     bool secureLoad = false; // "secure_load=": outside movies of hotspots are locked to their sprite
+    int zoomPanRate = 200;   // "zoom_pan_rate=": hundredths a zoom takes to move the view
     // The memory left, asked after every frame; null: the system's.
     platform::MemoryInfo* memory = nullptr;
 };

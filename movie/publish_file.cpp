@@ -19,6 +19,7 @@ void applyRunConfig(const AppConfig& config, BuildRequest& request) {
     request.temporaryFolder = config.tempDirectory;
     request.metaTag = config.metaTag;
     request.secureLoad = config.secureLoad;
+    request.zoomPanRate = config.zoomPanRate;
 }
 
 std::string moviePathFor(const std::string& projectPath) {
