@@ -3,6 +3,8 @@
 // after the loop when every frame's SWF position is known.
 #include "movie/bubble_sprite.h"
 #include "movie/hotspot_sprite.h"
+#include "core/geometry.h"
+#include "project/bubble_animation.h"
 #include "swf/movie.h"
 
 #include <memory>
@@ -26,6 +28,8 @@ struct AnnotationEvent {
     int showUntil = 0;       // the frame number the bubble is shown until, 0 when not set
     swf::SwfMovie* body = nullptr;
     std::unique_ptr<BubbleSprite> bubble;
+    const project::BubbleAnimation* animation = nullptr; // its own entrance and exit, when it has one
+    Rect outer;                                           // the bubble's rectangle, frame pixels
     // Hotspots.
     bool implicitTarget = false; // the target is simply the frame that follows
     bool jump = false;           // a click goes to `target` (0: stops the movie)

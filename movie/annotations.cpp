@@ -62,7 +62,8 @@ void Annotations::bubble(const project::FrameNode& node, int frame, int swfFrame
     r.twipsPerPixel = settings_.twipsPerPixel;
     r.scaleX = settings_.scaleX;
     r.scaleY = settings_.scaleY;
-    r.fade = settings_.fadeBubbles && !(ownAnimation(node) && !f.bubbleOnHover);
+    const bool animated = ownAnimation(node) && !f.bubbleOnHover;
+    r.fade = settings_.fadeBubbles && !animated;
     r.password = f.bubbleAdvanced != 0;
     r.continueOnEnter = f.bubbleContinueOnEnter != 0;
     r.navigation = settings_.navigation && f.bubbleNavigation != 0;
@@ -77,6 +78,9 @@ void Annotations::bubble(const project::FrameNode& node, int frame, int swfFrame
     e.showUntil = f.bubbleShowUntil ? clampedFrameNumber(f.bubbleShowUntilFrame, n) : 0;
     e.end = e.showUntil > 0 ? e.showUntil + 1 : frame + 2;
     e.previousBubble = previousBubble_;
+    if (animated) e.animation = &*node.data.bubbleAnimation;
+    e.outer = Rect{layout.hitRect.left(), layout.hitRect.top(), layout.hitRect.left() + layout.hitRect.width(),
+                   layout.hitRect.top() + layout.hitRect.height()};
     bodies_.push_back(std::make_unique<swf::SwfMovie>(ctx_));
     e.body = bodies_.back().get();
     e.body->frameRate = settings_.frameRate;
@@ -196,19 +200,72 @@ void Annotations::placeFrameAction(const AnnotationEvent& e, const FramePosition
     f.closeActions();
 }
 
-// The sprite at rest from the frame it was built at until the start of its end frame (when that
-// lies in the same timeline; a later segment replaces the whole timeline anyway).
+// The sprite enters (when it has an entrance of its own), stays at rest until the start of its end
+// frame and leaves there; only what lies in the timeline it was built in is placed (a later segment
+// replaces the whole timeline anyway).
 void Annotations::placeBubble(AnnotationEvent& e, const FramePositions& at) {
-    const int b = e.swfFrame;
-    Segment& segment = segments_.holding(b);
-    auto clip = std::make_unique<swf::SwfTransformClip>(ctx_, *e.body, "tb" + std::to_string(b));
-    clip->depth = kBubbleShapeDepth;
-    Segments::localFrame(segment, b).place(*clip);
+    const int d = e.swfFrame;
+    Segment& segment = segments_.holding(d);
+    const int end = segmentEnd(segment, at.movieEnd);
+    const bool enters = e.animation && editor::hasEntranceEffect(*e.animation);
+    const int b = enters ? std::min(animate(e, segment, d, end, true), end - 1) : d;
+    swf::SwfTransformClip& clip = bubbleClip(e, "tb" + std::to_string(d));
+    clip.depth = kBubbleShapeDepth;
+    if (enters) {
+        // At rest after the entrance: a reverse fade leaves it as it ended.
+        const editor::MovieSize movie{project_.frameWidth, project_.frameHeight};
+        const auto s = editor::entranceState(*e.animation, 10.0 * e.animation->entranceDuration, e.outer, movie);
+        if (s.opacity < 1.0) clip.setColourTransform(256, 256, 256, int(s.opacity * 256), 0, 0, 0, 0);
+    }
+    Segments::localFrame(segment, b).place(clip);
     const int g = annotationEndFrame(at.start, at.emitted, e.end, b, at.movieEnd);
-    const bool removed = g < at.movieEnd && &segments_.holding(g) == &segment;
-    if (removed) Segments::localFrame(segment, g).remove(*clip);
-    clips_.push_back(std::move(clip));
+    const bool removed = g < end;
+    if (removed) {
+        Segments::localFrame(segment, g).remove(clip);
+        if (e.animation && editor::hasExitEffect(*e.animation)) animate(e, segment, g, end, false);
+    }
     if (e.bubble->forward || e.bubble->back) wireNavigation(e, at, b, removed ? g : -1);
+}
+
+int Annotations::animate(AnnotationEvent& e, Segment& segment, int from, int end, bool entrance) {
+    const project::BubbleAnimation& a = *e.animation;
+    const int duration = entrance ? a.entranceDuration : a.exitDuration;
+    const int transition = entrance ? a.entranceTransition : a.exitTransition;
+    const double frames = settings_.frameRate * duration / 100.0;
+    if (frames <= 0) return from;
+    const double step = 1.0 / frames;
+    const int hold = std::max(0, transition * settings_.frameRate / 100);
+    const editor::MovieSize movie{project_.frameWidth, project_.frameHeight};
+    const double twipsX = settings_.twipsPerPixel * settings_.scaleX, twipsY = settings_.twipsPerPixel * settings_.scaleY;
+    int j = 1;
+    for (; j * step <= 1.0 + 1e-9 && from + j - 1 < end; ++j) {
+        const double elapsed = j * step * 10.0 * duration;
+        const editor::BubbleMotionState s = entrance ? editor::entranceState(a, elapsed, e.outer, movie)
+                                                     : editor::exitState(a, elapsed, e.outer, movie);
+        swf::SwfTransformClip& clip = bubbleClip(e, "");
+        clip.depth = kBubbleMotionDepth;
+        clip.scale(int(std::lround(s.zoom * 65536)), int(std::lround(s.zoom * 65536)));
+        clip.move(int(std::lround(s.offsetX * twipsX)), int(std::lround(s.offsetY * twipsY)));
+        if (s.opacity < 1.0) clip.setColourTransform(256, 256, 256, int(s.opacity * 256), 0, 0, 0, 0);
+        Segments::localFrame(segment, from + j - 1).place(clip);
+        if (from + j + hold < end) Segments::localFrame(segment, from + j + hold).remove(clip);
+    }
+    return from + j - 1;
+}
+
+swf::SwfTransformClip& Annotations::bubbleClip(AnnotationEvent& e, const std::string& name) {
+    auto clip = std::make_unique<swf::SwfTransformClip>(ctx_, *e.body, name);
+    swf::SwfTransformClip& ref = *clip;
+    auto first = firstClips_.find(e.body);
+    if (first == firstClips_.end()) {
+        firstClips_[e.body] = &ref;
+    } else {
+        // Defined by the first placement: later ones only place the same character.
+        ref.characterId = first->second->characterId;
+        ref.defined = true;
+    }
+    clips_.push_back(std::move(clip));
+    return ref;
 }
 
 // The arrows seek to the bubble's end and to the bubble before; the control bar learns both ends.

@@ -5,7 +5,9 @@
 #include "movie/bubble_sprite.h"
 #include "movie/segments.h"
 #include "project/project.h"
+#include "swf/clip.h"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +15,7 @@
 namespace tavlo::movie {
 
 inline constexpr std::uint16_t kHotspotDepth = 60005;
+inline constexpr std::uint16_t kBubbleMotionDepth = 60005; // a bubble entering or leaving
 inline constexpr std::uint16_t kHotspotOverTextDepth = 63000; // above the bubbles
 
 struct AnnotationSettings {
@@ -63,6 +66,11 @@ private:
     void placeFrameAction(const AnnotationEvent& e, const FramePositions& at);
     void placeBubble(AnnotationEvent& e, const FramePositions& at);
     void wireNavigation(AnnotationEvent& e, const FramePositions& at, int shownAt, int end);
+    // The entrance (or exit) as the sprite placed once a frame in its moving state, each placement
+    // kept for the transition's frames; returns the frame after the last step.
+    int animate(AnnotationEvent& e, Segment& segment, int from, int end, bool entrance);
+    // A further placement of the bubble's sprite, sharing the definition of the first.
+    swf::SwfTransformClip& bubbleClip(AnnotationEvent& e, const std::string& name);
     void placeHotspot(AnnotationEvent& e, const FramePositions& at);
     bool wireHotspotButton(AnnotationEvent& e, const FramePositions& at);
     // The first global SWF frame after the segment's own.
@@ -80,6 +88,7 @@ private:
     std::vector<std::string> warnings_, outsideMovies_;
     std::vector<std::unique_ptr<swf::SwfMovie>> bodies_;
     std::vector<std::unique_ptr<swf::SwfObject>> clips_;
+    std::map<const swf::SwfMovie*, swf::SwfClip*> firstClips_; // the placement that defines a body
 };
 
 } // namespace tavlo::movie

@@ -9,6 +9,9 @@ namespace {
 // The further Flash-effect switches share one stored number, a bit each.
 constexpr int kFadeBubblesBit = 1;
 
+// Outside 0..100 the value is not a quality anybody chose.
+int sensibleQuality(int q) { return q >= 0 && q <= 100 ? q : 90; }
+
 std::uint32_t colour(int v) { return std::uint32_t(v) & 0xFFFFFF; }
 
 // A stored COLORREF (0x00BBGGRR) as the movie's 0x00RRGGBB.
@@ -43,16 +46,7 @@ MovieOptions movieOptionsOf(const project::Project& project) {
     o.frameRate = std::clamp(s.flashEffects1, 0, 120);
     o.buttonColour = s.controlBarColours[2] & 0xFFFFFF;
     o.effectColour = rgbOf(project.defaults.effectColour);
-    const int preset = b.mixed[4];
-    if (preset == 1 || preset == 2) {
-        o = withPreset(o, preset);
-    } else {
-        o.maximumColours = std::clamp(s.flashEffects3[0], 0, 32768);
-        // Outside 0..100 the value is not a quality anybody chose.
-        const int q = s.flashEffects3[1];
-        o.jpegQuality = q >= 0 && q <= 100 ? q : 90;
-    }
-    return o;
+    return withQuality(o, qualityChoiceOf(project));
 }
 
 void storeMovieOptions(const MovieOptions& o, project::Project& project) {
@@ -88,6 +82,34 @@ void storeMovieOptions(const MovieOptions& o, project::Project& project) {
         s.flashEffects3[0] = o.maximumColours;
         s.flashEffects3[1] = o.jpegQuality;
     }
+}
+
+QualityChoice qualityChoiceOf(const project::Project& project) {
+    const project::PublishSettings& s = project.settings;
+    QualityChoice c;
+    const int preset = s.block.mixed[4];
+    c.preset = preset == 1 || preset == 2 ? preset : 0;
+    c.maximumColours = std::clamp(s.flashEffects3[0], 0, 32768);
+    c.jpegQuality = sensibleQuality(s.flashEffects3[1]);
+    return c;
+}
+
+MovieOptions withQuality(MovieOptions o, const QualityChoice& c) {
+    if (c.preset == 1 || c.preset == 2) return withPreset(o, c.preset);
+    o.maximumColours = c.maximumColours;
+    o.jpegQuality = c.jpegQuality;
+    return o;
+}
+
+void storeQualityChoice(const QualityChoice& c, project::Project& project) {
+    project::PublishSettings& s = project.settings;
+    s.block.mixed[4] = c.preset == 1 || c.preset == 2 ? c.preset : 0;
+    s.flashEffects3[0] = c.maximumColours;
+    s.flashEffects3[1] = c.jpegQuality;
+}
+
+int effectiveFrameRate(const MovieOptions& o) {
+    return o.frameRate > 0 ? o.frameRate : 20;
 }
 
 } // namespace tavlo::movie

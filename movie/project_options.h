@@ -36,4 +36,22 @@ MovieOptions movieOptionsOf(const project::Project& project);
 // Stores the options back into the project's settings (what a settings dialog does on "确定").
 void storeMovieOptions(const MovieOptions& options, project::Project& project);
 
+// The image quality as the creation options choose it: preset 1 or 2, or 0 for "自定义设置" with
+// its own values, which stay stored while a preset is chosen.
+struct QualityChoice {
+    int preset = 2;
+    int maximumColours = 0; // 0 is true colour
+    int jpegQuality = 90;
+    bool operator==(const QualityChoice&) const = default;
+};
+
+QualityChoice qualityChoiceOf(const project::Project& project);
+// The options with the choice's colours and JPEG quality: the preset's, or the custom ones.
+MovieOptions withQuality(MovieOptions options, const QualityChoice& choice);
+// Stores the choice as made: a custom choice stays custom even when its values are a preset's.
+void storeQualityChoice(const QualityChoice& choice, project::Project& project);
+
+// The frame rate the movie is made at: the stored one, where 0 stands for the default of 20.
+int effectiveFrameRate(const MovieOptions& options);
+
 } // namespace tavlo::movie

@@ -284,5 +284,44 @@ TEST_F(BubbleMovieTest, EveryStyleWithATailPassesTheOutsideCheck) {
     EXPECT_EQ(test::yaswfpProblems(b.result.files.movie), "");
 }
 
+TEST_F(BubbleMovieTest, ABubbleWithItsOwnAnimationFadesInRestsAndFadesOut) {
+    makeProject(200, 120, {100, 100, 100});
+    bubble(2, u"Animated");
+    project::FrameNode& n = *project.frameAt(2);
+    n.frame.bubbleAnimated = 1;
+    project::BubbleAnimation a;
+    a.fadeIn = 1;
+    a.slideHorizontalIn = 0;
+    a.fadeOut = 1;
+    a.entranceDuration = a.exitDuration = 50; // half a second: ten frames at 20 a second
+    a.options[0].easing = a.options[5].easing = 500; // linear
+    n.data.bubbleAnimation = a;
+    MovieOptions options;
+    options.fadeBubbles = true; // not for a bubble with its own animation
+    const Built b = build(options);
+    ASSERT_EQ(b.result.outcome, BuildResult::Outcome::Written) << b.result.error;
+    const int d = b.result.frameStart[2], g = b.result.frameStart[3];
+    const auto shown = bubbles(b.file);
+    ASSERT_EQ(shown.size(), 1u);
+    const Shown& rest = shown.begin()->second;
+    EXPECT_EQ(rest.placed, d + 10);
+    EXPECT_EQ(bodyAlphas(b.file, *rest.sprite, {255, 255, 192, 255}), (std::vector<std::set<int>>{{255}}));
+    // Every placement of the sprite's character: its frame and its alpha multiplier.
+    std::vector<std::pair<int, int>> placements;
+    int frame = 0;
+    for (const swf::Tag& t : b.file.tags) {
+        if (t.is<swf::ShowFrame>()) ++frame;
+        if (const auto* p = t.as<swf::PlaceObject2>(); p && p->characterId == rest.sprite->id)
+            placements.push_back({frame, p->colorTransform ? p->colorTransform->mult[3] : 256});
+    }
+    ASSERT_EQ(placements.size(), 21u); // ten in, one at rest, ten out
+    for (int j = 0; j < 10; ++j) {
+        EXPECT_EQ(placements[std::size_t(j)].first, d + j);
+        EXPECT_NEAR(placements[std::size_t(j)].second, (j + 1) * 256 / 10, 1) << j;
+        EXPECT_EQ(placements[std::size_t(11 + j)].first, g + j);
+        EXPECT_NEAR(placements[std::size_t(11 + j)].second, (9 - j) * 256 / 10, 1) << j;
+    }
+}
+
 } // namespace
 } // namespace tavlo::movie
