@@ -1,6 +1,8 @@
 // Publishing a 1920 x 1080, 600-frame recording of typical desktop work (typing, scrolling, a
 // window moving) and, in the same run, the same frames through ffmpeg as an MJPEG SWF and as an
-// H.264 MP4. Counters: frames per second, output bytes, and the ratios against ffmpeg.
+// H.264 MP4. Counters: frames per second, output bytes, and the ratios against ffmpeg. Then the
+// same recording with 50 bubbles and 50 hotspots against the plain one.
+#include "bench/offscreen_application.h"
 #include "core/silent_prompts.h"
 #include "movie/movie_builder.h"
 #include "movie/pointer_layers.h"
@@ -105,9 +107,7 @@ double timedBuilds(benchmark::State& state, project::Project& p, const movie::Bu
     return seconds;
 }
 
-void BM_PublishDesktopRecording(benchmark::State& state) {
-    const std::string folder = std::filesystem::temp_directory_path() / "tavlo_movie_bench";
-    std::filesystem::create_directories(folder);
+project::Project desktopProject() {
     project::Project p;
     p.frameWidth = kW;
     p.frameHeight = kH;
@@ -118,6 +118,74 @@ void BM_PublishDesktopRecording(benchmark::State& state) {
         project::FrameNode& f = p.appendCapturedFrame(c);
         f.frame.displayTime = f.frame.recordedTime = 5; // 1/20 s: one SWF frame each
     }
+    return p;
+}
+
+// Fifty bubbles (every style, with tails, shadows and navigation) and fifty hotspots (every
+// style), one each on every twelfth frame.
+void annotate(project::Project& p) {
+    for (int k = 0; k < 50; ++k) {
+        project::FrameNode& n = *p.frameAt(1 + k * 12);
+        project::Frame& f = n.frame;
+        n.data.bubblePlainText = u"Click the button\nto save the file\nthen wait a moment";
+        f.bubbleStyle = std::uint8_t(k % 7);
+        f.bubbleX = 300 + (k * 137) % 1300;
+        f.bubbleY = 200 + (k * 71) % 700;
+        f.bubblePointX = f.bubbleX + 150;
+        f.bubblePointY = f.bubbleY + 150;
+        f.bubbleShadow = 1;
+        f.bubbleNavigation = 1;
+        f.hotspotOn = 1;
+        f.hotspotStyle = std::uint8_t(k % 11); // the picture and the outside movie need files
+        f.hotspotRect[0] = 200 + (k * 53) % 1400;
+        f.hotspotRect[1] = 150 + (k * 31) % 800;
+        f.hotspotRect[2] = f.hotspotRect[0] + 160;
+        f.hotspotRect[3] = f.hotspotRect[1] + 90;
+        f.hotspotColour = 0x0000FF;
+        f.hotspotThickness = 4;
+        f.hotspotIgnoreClick = 1;
+    }
+}
+
+// The plain recording, then the same with bubbles and hotspots: the annotated run's time and size
+// against the plain one's.
+void BM_PublishAnnotated(benchmark::State& state) {
+    const auto application = bench::applicationIfNone();
+    const std::string folder = std::filesystem::temp_directory_path() / "tavlo_annotated_bench";
+    std::filesystem::create_directories(folder);
+    project::Project plain = desktopProject(), annotated = desktopProject();
+    annotate(annotated);
+    movie::BuildRequest request;
+    request.temporaryFolder = folder;
+    request.options.fadeBubbles = true;
+    request.outputPath = folder + "/plain.swf";
+    {
+        SilentPrompts warm; // the first run of the program pays for caches both runs share
+        SceneFrames frames;
+        movie::buildMovie(plain, frames, warm, request);
+    }
+    const double plainSeconds = timedBuilds(state, plain, request);
+    const double plainBytes = double(sizeOf(request.outputPath));
+    request.outputPath = folder + "/annotated.swf";
+    SilentPrompts ui;
+    SceneFrames frames;
+    auto t0 = std::chrono::steady_clock::now();
+    const movie::BuildResult r = movie::buildMovie(annotated, frames, ui, request);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    if (r.outcome != movie::BuildResult::Outcome::Written) state.SkipWithError(r.error.c_str());
+    state.counters["plain_s"] = plainSeconds;
+    state.counters["annotated_s"] = seconds;
+    state.counters["time_ratio"] = seconds / plainSeconds; // goal: at most 1.2
+    state.counters["plain_bytes"] = plainBytes;
+    state.counters["annotated_bytes"] = double(sizeOf(request.outputPath));
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_PublishAnnotated)->Unit(benchmark::kSecond)->Iterations(1);
+
+void BM_PublishDesktopRecording(benchmark::State& state) {
+    const std::string folder = std::filesystem::temp_directory_path() / "tavlo_movie_bench";
+    std::filesystem::create_directories(folder);
+    project::Project p = desktopProject();
     movie::BuildRequest request;
     request.outputPath = folder + "/desktop.swf";
     request.temporaryFolder = folder;
