@@ -110,7 +110,7 @@ const std::vector<CommandInfo> kTable = {
     {C::TrackMouse, "鼠标跟踪 (tm)", "Alt+K", true, true},
     {C::ZoomSettings, "缩放设置(&S)...", "", true, true},
 
-    {C::CreateOptions, "创建选项(&O)...", "Alt+O", false, false},
+    {C::CreateOptions, "创建选项(&O)...", "Alt+O", false, true},
     {C::ExportSettings, "导出设置(&E)...", "Alt+F", false, false},
     {C::CreateMovie, "创建演示(&D)", "Ctrl+D", false, true},
     {C::CreateExcerpt, "创建摘录(&R)", "Alt+A", false, true},

@@ -5,6 +5,7 @@
 #include "app/gui/editor/bubble_text_box.h"
 #include "app/gui/editor/chapter_dialog.h"
 #include "app/gui/editor/chapter_style_dialog.h"
+#include "app/gui/editor/creation_options_dialog.h"
 #include "app/gui/editor/frame_canvas.h"
 #include "app/gui/editor/spell_language.h"
 #include "app/gui/editor/tips.h"
@@ -107,6 +108,11 @@ private:
     UiPrompts& ui_;
     std::atomic<bool>& cancel_;
 };
+
+// The options keep colours as 0x00RRGGBB, the colour chooser as COLORREF: the swap is its own inverse.
+std::uint32_t swapRedBlue(std::uint32_t c) {
+    return (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);
+}
 
 editor::SessionSettings settingsFrom(const project::Project& p, const AppConfig& c) {
     editor::SessionSettings s;
@@ -297,7 +303,7 @@ void EditWindow::buildControls() {
     connect(nextSound, &QPushButton::clicked, this, [this] { runCommand(Command::NextSound); });
     connect(styleButton_, &QPushButton::clicked, this, [this] { runCommand(Command::Style); });
     connect(previewButton_, &QPushButton::clicked, this, [this] { runCommand(Command::Preview); });
-    connect(createButton_, &QPushButton::clicked, this, [this] { runCommand(Command::CreateMovie); });
+    connect(createButton_, &QPushButton::clicked, this, [this] { createOrStop(); });
     connect(showButton_, &QPushButton::clicked, this, [this] { runCommand(Command::ShowMovie); });
     connect(saveButton_, &QPushButton::clicked, this, [this] { runCommand(Command::Save); });
     connect(exitButton_, &QPushButton::clicked, this, [this] { runCommand(Command::Exit); });
@@ -596,7 +602,9 @@ void EditWindow::fillCreateMenu(QMenu& m) {
         if (c == Command::CreateMovie) on = true; // "停止创建" stays while creating
         if (c == Command::ShowMovie) on = on && showButton_->isEnabled();
         a->setEnabled(on);
-        connect(a, &QAction::triggered, this, [this, c] { runCommand(c); });
+        // The menu's "创建演示" asks for the options first, as the button does; its key does not.
+        if (c == Command::CreateMovie) connect(a, &QAction::triggered, this, [this] { createOrStop(); });
+        else connect(a, &QAction::triggered, this, [this, c] { runCommand(c); });
     }
 }
 
@@ -1009,6 +1017,7 @@ void EditWindow::runCommand(Command id) {
         startCreating(0);
         return;
     case Command::CreateExcerpt: startCreating(here); return;
+    case Command::CreateOptions: chooseCreationOptions(); return;
     case Command::ShowMovie: showMovie(); return;
     case Command::SpellCheck: spellCheck(); return;
     case Command::HelpContents: openHelpTopic("help_welcome.htm"); return;
@@ -1108,13 +1117,44 @@ std::string EditWindow::outputBase() const {
     return path;
 }
 
-void EditWindow::startCreating(int startFrame) {
+void EditWindow::createOrStop() {
+    if (creating()) {
+        runCommand(Command::CreateMovie); // the button reads "停止"
+        return;
+    }
+    if (refuseWhileBusy(Command::CreateMovie)) return;
+    textBox_->commitTyping();
+    startCreating(0, true);
+}
+
+bool EditWindow::chooseCreationOptions() {
+    const auto chooser = [this](QWidget* parent, std::uint32_t rgb) -> std::optional<std::uint32_t> {
+        const auto chosen = chooseColour(parent, swapRedBlue(rgb), app_.state().customColours);
+        if (!chosen) return std::nullopt;
+        return swapRedBlue(*chosen);
+    };
+    CreationOptionsDialog dialog(session_->project(), chooser, this);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    if (dialog.changedProject()) session_->markChanged();
+    refresh();
+    return true;
+}
+
+void EditWindow::startCreating(int startFrame, bool askOptions) {
     if (creating()) {
         prompts_.message("Publishing in progress.     ", "Tavlo Warning", Icon::Warning);
         return;
     }
     stopPreview(false);
-    if (session_->rangeMarking()) session_->toggleRangeMarking();
+    // Ending the range marks its frames: that is a change to save.
+    if (session_->rangeMarking()) {
+        session_->toggleRangeMarking();
+        session_->markChanged();
+    }
+    if (askOptions && !chooseCreationOptions()) {
+        refresh();
+        return;
+    }
     project::Project& p = session_->project();
     movie::BuildRequest request;
     request.options = movie::movieOptionsOf(p);

@@ -103,7 +103,12 @@ private:
     void previewTick();
     // A press on the canvas during preview: go on at this frame of the row (or the next kept one).
     void continuePreview(int rowIndex);
-    void startCreating(int startFrame);
+    // "创建" (button, menu): the creation options first, and the creation when they are accepted;
+    // while creating, the button stops it.
+    void createOrStop();
+    // "创建选项": true when accepted (the options then stored in the project).
+    bool chooseCreationOptions();
+    void startCreating(int startFrame, bool askOptions = false);
     void creationEnded();
     bool finished() const; // the last creation wrote its movie (whole or truncated)
     void removeUnfinishedOutput(bool withInformation);
