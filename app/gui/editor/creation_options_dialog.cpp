@@ -103,7 +103,8 @@ QWidget* CreationOptionsDialog::flashGroup() {
     zoomOut_ = new QCheckBox(q("结束时缩小影片"));
     fadeBubbles_ = new QCheckBox(q("淡入注解文本"));
     startButton_ = new QCheckBox(q("开始时显示播放按钮"));
-    for (QCheckBox* b : {fadeIn_, zoomIn_, fadeOut_, zoomOut_, fadeBubbles_, startButton_}) layout->addWidget(b);
+    for (QCheckBox* b : {fadeIn_, zoomIn_, fadeOut_, zoomOut_, fadeBubbles_, startButton_})
+        layout->addWidget(b);
     return group;
 }
 

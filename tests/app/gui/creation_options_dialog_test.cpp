@@ -99,10 +99,13 @@ TEST_F(CreationOptions, TheDialogShowsWhatTheProjectStores) {
         EXPECT_FALSE(d->colours()->isEnabled() || d->jpegQuality()->isEnabled()) << "only with 自定义设置";
         EXPECT_EQ(d->frameRate()->value(), 20) << "the default rate";
         EXPECT_TRUE(d->compress()->isChecked());
-        EXPECT_FALSE(d->fadeBubbles()->isChecked() || d->fadeIn()->isChecked() || d->startButton()->isChecked());
-        EXPECT_TRUE(d->showPointer()->isChecked() && d->shadow()->isChecked() && d->clickFlash()->isChecked());
+        EXPECT_FALSE(d->fadeBubbles()->isChecked() || d->fadeIn()->isChecked() ||
+                     d->startButton()->isChecked());
+        EXPECT_TRUE(d->showPointer()->isChecked() && d->shadow()->isChecked() &&
+                    d->clickFlash()->isChecked());
         EXPECT_FALSE(d->halo()->isChecked());
-        EXPECT_FALSE(d->haloColour()->isEnabled() || d->hiddenActivity()->isEnabled()) << "they need the halo";
+        EXPECT_FALSE(d->haloColour()->isEnabled() || d->hiddenActivity()->isEnabled())
+            << "they need the halo";
     }
     movie::MovieOptions o = movie::movieOptionsOf(project());
     o.frameRate = 15;
@@ -125,7 +128,8 @@ TEST_F(CreationOptions, TheDialogShowsWhatTheProjectStores) {
         EXPECT_FALSE(d->fadeIn()->isChecked());
         EXPECT_TRUE(d->zoomIn()->isChecked() && d->fadeOut()->isChecked() && !d->zoomOut()->isChecked());
         EXPECT_TRUE(d->fadeBubbles()->isChecked() && d->startButton()->isChecked());
-        EXPECT_TRUE(d->halo()->isChecked() && d->hiddenActivity()->isChecked() && d->hiddenActivity()->isEnabled());
+        EXPECT_TRUE(d->halo()->isChecked() && d->hiddenActivity()->isChecked() &&
+                    d->hiddenActivity()->isEnabled());
         EXPECT_FALSE(d->shadow()->isChecked() || d->clickFlash()->isChecked());
         EXPECT_EQ(d->clickFlashSize()->value(), 20);
         EXPECT_FALSE(d->clickFlashSize()->isEnabled());
