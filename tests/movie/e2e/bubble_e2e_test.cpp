@@ -60,7 +60,7 @@ TEST(BubbleE2e, ABubbleBuildsUpShowsItsTextAndItsArrowSeeksPastIt) {
 
     Pictures frames;
     BuildRequest request;
-    request.outputPath = std::string(TAVLO_ARTIFACTS) + "/bubble.swf";
+    request.outputPath = home.path("bubble.swf");
     request.temporaryFolder = home.root();
     request.options.showPointer = false;
     request.options.frameRate = 2;
