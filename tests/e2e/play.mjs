@@ -9,8 +9,10 @@
 //   { "screenshot": path }                           PNG of the stage
 //   { "move": [x, y] } / { "click": [x, y] }         the mouse at stage pixels
 //   { "key": "a" }                                   a key press (down and up)
+//   "openUrls": true (beside "steps")                 links the movie opens are followed
 // Result: { "pixels": {name: [[r, g, b, a], ...]}, "times": {name: ms since the steps began},
-//           "fscommands": [[command, args], ...], "errors": [text, ...] }
+//           "fscommands": [[command, args], ...], "errors": [text, ...],
+//           "requests": [decoded path, ...] (every request the server saw) }
 import { readFileSync, mkdtempSync, rmSync, createReadStream, statSync } from "node:fs";
 import { createServer } from "node:http";
 import { tmpdir } from "node:os";
@@ -31,7 +33,7 @@ const page = `<!doctype html><html><head><meta charset="utf-8"></head>
   // Networking stays allowed: the player counts FSCommand as networking.
   window.RufflePlayer.config = { autoplay: "on", unmuteOverlay: "hidden", splashScreen: false,
     letterbox: "off", contextMenu: "off", warnOnUnsupportedContent: false, allowScriptAccess: true,
-    openUrlMode: "deny", polyfills: false, logLevel: "warn",
+    openUrlMode: "${job.openUrls ? "allow" : "deny"}", polyfills: false, logLevel: "warn",
     // The plain WebGL renderer: the default one takes a software adapter as a reason to cover the
     // stage with a hint about hardware acceleration at the first mouse-over.
     preferredRenderer: "webgl" };
@@ -50,8 +52,10 @@ const page = `<!doctype html><html><head><meta charset="utf-8"></head>
 <script src="/ruffle/ruffle.js"></script>
 </body></html>`;
 
+const requests = [];
 function serve(req, res) {
   const url = new URL(req.url, "http://127.0.0.1");
+  requests.push(decodeURIComponent(url.pathname));
   let file = null;
   if (url.pathname === "/") {
     res.writeHead(200, { "content-type": "text/html" });
@@ -142,6 +146,7 @@ try {
     } else if (step.key !== undefined) await tab.keyboard.press(step.key);
   }
   result.fscommands = await tab.evaluate(() => window.fscommands);
+  result.requests = requests;
 } catch (e) {
   result.errors.push(String(e && e.message ? e.message : e));
 } finally {

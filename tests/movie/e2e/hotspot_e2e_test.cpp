@@ -50,7 +50,7 @@ protected:
     }
 
     // Plays the movie through `steps`; the result's pixels by name.
-    json play(const json& steps) {
+    json play(const json& steps, bool openUrls = false) {
         test::RecordingPrompts prompts;
         Pictures frames;
         BuildRequest request;
@@ -60,7 +60,7 @@ protected:
         const BuildResult r = buildMovie(project, frames, prompts, request);
         EXPECT_EQ(r.outcome, BuildResult::Outcome::Written) << r.error;
         EXPECT_EQ(test::yaswfpProblems(r.files.movie), "");
-        const json job = {{"swf", r.files.movie}, {"width", kW}, {"height", kH}, {"steps", steps}};
+        const json job = {{"swf", r.files.movie}, {"width", kW}, {"height", kH}, {"steps", steps}, {"openUrls", openUrls}};
         const std::string jobPath = home.path("job.json");
         std::ofstream(jobPath) << job.dump();
         std::string out;
@@ -110,6 +110,21 @@ TEST_F(HotspotE2e, AClickOnAStopHotspotHaltsTheMovie) {
                                      {{"wait", 3500}},
                                      {{"pixels", "after"}, {"points", kCorner}}}));
     EXPECT_TRUE(near(rgbAt(r, "after"), kColours[0])) << r.dump();
+}
+
+TEST_F(HotspotE2e, ALinkWithAChineseAddressReachesTheServerBesideTheMovie) {
+    test::addFrames(project, kW, kH, {0, 100});
+    project::FrameNode& n = *project.frameAt(1);
+    project::Frame& f = hotspotOn(1, 8);
+    f.hotspotLink = 1;
+    f.hotspotGoTo = 1;
+    f.hotspotGoToFrame = 1; // stays where it is
+    n.data.hotspotUrl = "page/中文.html";
+    n.data.hotspotTarget = "_blank";
+    const json r = play(json::array({{{"wait", 600}}, {{"click", json::array({160, 120})}}, {{"wait", 1500}}}), true);
+    bool reached = false;
+    for (const auto& path : r["requests"]) reached = reached || path == "/page/中文.html";
+    EXPECT_TRUE(reached) << r.dump();
 }
 
 TEST_F(HotspotE2e, HoverShowsTheAnimationAndTheBubbleAndLeavingTakesThemAway) {
