@@ -44,6 +44,18 @@ std::vector<uint8_t> rgbPixels(const std::string& picture) {
     return fileBytes(raw);
 }
 
+nlohmann::json playJob(const nlohmann::json& job, const std::string& jobPath) {
+    std::ofstream(jobPath) << job.dump();
+    std::string out;
+    EXPECT_EQ(runCommand("node '" + sourcePath("tests/e2e/play.mjs") + "' '" + jobPath + "'", &out), 0)
+        << out;
+    nlohmann::json result = nlohmann::json::parse(out, nullptr, false);
+    EXPECT_FALSE(result.is_discarded()) << out;
+    if (result.is_discarded()) return nlohmann::json::object();
+    EXPECT_TRUE(result["errors"].empty()) << result["errors"].dump();
+    return result;
+}
+
 std::vector<uint8_t> ruffleShot(const std::string& swf, int width, int height, int waitMs,
                                 const std::string& png) {
     using nlohmann::json;
@@ -51,16 +63,7 @@ std::vector<uint8_t> ruffleShot(const std::string& swf, int width, int height, i
                       {"width", width},
                       {"height", height},
                       {"steps", json::array({{{"wait", waitMs}}, {{"screenshot", png}}})}};
-    const std::string jobPath = png + ".json";
-    std::ofstream(jobPath) << job.dump();
-    std::string out;
-    EXPECT_EQ(runCommand("node '" + sourcePath("tests/e2e/play.mjs") + "' '" + jobPath + "'", &out), 0)
-        << out;
-    const json result = json::parse(out, nullptr, false);
-    EXPECT_FALSE(result.is_discarded()) << out;
-    if (!result.is_discarded()) {
-        EXPECT_TRUE(result["errors"].empty()) << result["errors"].dump();
-    }
+    playJob(job, png + ".json");
     std::vector<uint8_t> rgb = rgbPixels(png);
     EXPECT_EQ(rgb.size(), std::size_t(width) * height * 3) << png;
     return rgb;

@@ -2,6 +2,8 @@
 // Helpers shared by the SWF tests: files, the outside structural check, parsed movies.
 #include "swf/read.h"
 
+#include <nlohmann/json.hpp>
+
 #include <string>
 #include <vector>
 
@@ -31,6 +33,9 @@ std::vector<uint8_t> rgbPixels(const std::string& picture);
 // and returned as rgb24 bytes; errors of the player fail the test.
 std::vector<uint8_t> ruffleShot(const std::string& swf, int width, int height, int waitMs,
                                 const std::string& png);
+// Plays a job of tests/e2e/play.mjs (its JSON written as `jobPath`) and returns the player's result;
+// a harness that cannot run, or errors of the player, fail the test.
+nlohmann::json playJob(const nlohmann::json& job, const std::string& jobPath);
 // An encoded script walked over its bytes (codes from 0x80 carry a 16-bit length): where each
 // action starts (and the end), and where each If and Jump lands.
 struct WalkedScript {

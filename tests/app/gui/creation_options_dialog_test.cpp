@@ -3,6 +3,7 @@
 // asks for the options before creating, Ctrl+D does not.
 #include "app/gui/editor/creation_options_dialog.h"
 #include "movie/project_options.h"
+#include "swf/read.h"
 #include "tests/app/gui/editor_widgets.h"
 
 #include <QCheckBox>
@@ -17,7 +18,9 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <unistd.h>
 
 namespace tavlo::gui {
@@ -82,6 +85,16 @@ protected:
         }
         ADD_FAILURE() << "no menu item " << text;
         return nullptr;
+    }
+    // Whether the movie's main timeline places a bubble sprite ("tb…").
+    static bool placesBubble(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const swf::ReadResult r = swf::readSwf(bytes);
+        if (!r.ok()) return false;
+        for (const swf::Tag& t : r.file.tags)
+            if (const auto* p = t.as<swf::PlaceObject2>(); p && p->name && p->name->rfind("tb", 0) == 0) return true;
+        return false;
     }
     std::string moviePath() {
         const std::string& p = project().filePath;
@@ -236,6 +249,13 @@ TEST_F(CreationOptions, CancelAndAnUntouchedOkLeaveTheProjectAsItWas) {
 TEST_F(CreationOptions, CreateAsksForTheOptionsFirstAndCtrlDDoesNot) {
     open();
     app->config().hiddenTips += ",viewing"; // the tip after a creation would be a modal box
+    // A bubble is laid out with fonts on the creation's worker thread.
+    project::FrameNode& first = *project().frameAt(1);
+    first.data.bubblePlainText = u"Laid out on the worker";
+    first.frame.bubbleStyle = 0;
+    first.frame.bubbleX = project().frameWidth / 2;
+    first.frame.bubbleY = project().frameHeight / 2;
+    first.frame.bubblePointX = -1;
     const std::string movie = moviePath();
     OptionsWatcher watcher([](CreationOptionsDialog& d) { d.reject(); });
 
@@ -255,6 +275,7 @@ TEST_F(CreationOptions, CreateAsksForTheOptionsFirstAndCtrlDDoesNot) {
     EXPECT_TRUE(session().changed());
     ASSERT_TRUE(waitForCreation());
     EXPECT_EQ(access(movie.c_str(), F_OK), 0) << movie;
+    EXPECT_TRUE(placesBubble(movie)) << "the bubble is not in the movie";
     ASSERT_EQ(unlink(movie.c_str()), 0);
 
     window->runCommand(Command::CreateMovie); // what Ctrl+D runs

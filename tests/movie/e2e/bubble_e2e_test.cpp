@@ -11,7 +11,6 @@
 #include <nlohmann/json.hpp>
 
 #include <array>
-#include <fstream>
 
 namespace tavlo::movie {
 namespace {
@@ -87,13 +86,9 @@ TEST(BubbleE2e, ABubbleBuildsUpShowsItsTextAndItsArrowSeeksPastIt) {
     steps.push_back({{"pixels", "after"}, {"points", body}});
     steps.push_back({{"screenshot", std::string(TAVLO_ARTIFACTS) + "/bubble_after_arrow.png"}});
     const json job = {{"swf", r.files.movie}, {"width", kW}, {"height", kH}, {"steps", steps}};
-    const std::string jobPath = home.path("job.json");
-    std::ofstream(jobPath) << job.dump();
-    std::string out;
-    ASSERT_EQ(test::runCommand("node '" + test::sourcePath("tests/e2e/play.mjs") + "' '" + jobPath + "'", &out), 0)
-        << out;
-    const json result = json::parse(out);
-    ASSERT_TRUE(result["errors"].empty()) << out;
+    const json result = test::playJob(job, home.path("job.json"));
+    if (HasFailure()) return;
+    const std::string out = result.dump();
 
     // The panel goes from the white picture through lighter blues to its own colour.
     const std::array<int, 3> white{255, 255, 255}, blue{0x20, 0x40, 0xC0};

@@ -11,7 +11,6 @@
 #include <nlohmann/json.hpp>
 
 #include <array>
-#include <fstream>
 
 namespace tavlo::movie {
 namespace {
@@ -61,14 +60,7 @@ protected:
         EXPECT_EQ(r.outcome, BuildResult::Outcome::Written) << r.error;
         EXPECT_EQ(test::yaswfpProblems(r.files.movie), "");
         const json job = {{"swf", r.files.movie}, {"width", kW}, {"height", kH}, {"steps", steps}, {"openUrls", openUrls}};
-        const std::string jobPath = home.path("job.json");
-        std::ofstream(jobPath) << job.dump();
-        std::string out;
-        EXPECT_EQ(test::runCommand("node '" + test::sourcePath("tests/e2e/play.mjs") + "' '" + jobPath + "'", &out), 0)
-            << out;
-        json result = json::parse(out, nullptr, false);
-        EXPECT_TRUE(result.is_object() && result["errors"].empty()) << out;
-        return result;
+        return test::playJob(job, home.path("job.json"));
     }
 };
 

@@ -9,8 +9,6 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <fstream>
-
 namespace tavlo::movie {
 namespace {
 
@@ -52,13 +50,9 @@ TEST(StartButtonE2e, TheMovieWaitsUntilTheButtonIsClicked) {
                                        {{"click", json::array({160, 120})}},
                                        {{"wait", 1500}},
                                        {{"pixels", "after"}, {"points", points}}})}};
-    const std::string jobPath = home.path("job.json");
-    std::ofstream(jobPath) << job.dump();
-    std::string out;
-    ASSERT_EQ(test::runCommand("node '" + test::sourcePath("tests/e2e/play.mjs") + "' '" + jobPath + "'", &out), 0)
-        << out;
-    const json result = json::parse(out);
-    ASSERT_TRUE(result["errors"].empty()) << out;
+    const json result = test::playJob(job, home.path("job.json"));
+    if (HasFailure()) return;
+    const std::string out = result.dump();
     auto rgb = [&](const char* name, int k) {
         const json& p = result["pixels"][name][k];
         return std::array<int, 3>{p[0].get<int>(), p[1].get<int>(), p[2].get<int>()};

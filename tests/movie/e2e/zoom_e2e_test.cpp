@@ -9,8 +9,6 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <fstream>
-
 namespace tavlo::movie {
 namespace {
 
@@ -55,13 +53,9 @@ TEST(ZoomE2e, AZoomedFrameShowsItsRectangleOverTheWholeStage) {
                       {"width", kW},
                       {"height", kH},
                       {"steps", json::array({{{"wait", 1500}}, {{"pixels", "zoomed"}, {"points", points}}})}};
-    const std::string jobPath = home.path("job.json");
-    std::ofstream(jobPath) << job.dump();
-    std::string out;
-    ASSERT_EQ(test::runCommand("node '" + test::sourcePath("tests/e2e/play.mjs") + "' '" + jobPath + "'", &out), 0)
-        << out;
-    const json result = json::parse(out);
-    ASSERT_TRUE(result["errors"].empty()) << out;
+    const json result = test::playJob(job, home.path("job.json"));
+    if (HasFailure()) return;
+    const std::string out = result.dump();
     for (std::size_t k = 0; k < points.size(); ++k) {
         const json& p = result["pixels"]["zoomed"][k];
         EXPECT_GT(p[0].get<int>(), 230) << out;
