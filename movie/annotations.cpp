@@ -15,8 +15,7 @@ namespace {
 
 using swf::SetVariableStep;
 
-// A bubble with an entrance or exit of its own shows at rest at once; one a hotspot shows on hover
-// builds up whenever it appears.
+// A bubble with an entrance or exit of its own comes and goes by it instead of building up.
 bool ownAnimation(const project::FrameNode& node) {
     const auto& a = node.data.bubbleAnimation;
     return node.frame.bubbleAnimated && a && (editor::hasEntranceEffect(*a) || editor::hasExitEffect(*a));
