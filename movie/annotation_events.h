@@ -5,6 +5,7 @@
 #include "movie/hotspot_sprite.h"
 #include "core/geometry.h"
 #include "project/bubble_animation.h"
+#include "swf/clip.h"
 #include "swf/movie.h"
 
 #include <memory>
@@ -27,6 +28,7 @@ struct AnnotationEvent {
     int previousBubble = -1; // global SWF frame of the bubble before, -1 when none
     int showUntil = 0;       // the frame number the bubble is shown until, 0 when not set
     swf::SwfMovie* body = nullptr;
+    swf::SwfClip* firstClip = nullptr; // the placement that defines the body; later ones share it
     std::unique_ptr<BubbleSprite> bubble;
     const project::BubbleAnimation* animation = nullptr; // its own entrance and exit, when it has one
     Rect outer;                                           // the bubble's rectangle, frame pixels

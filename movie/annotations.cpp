@@ -255,12 +255,11 @@ int Annotations::animate(AnnotationEvent& e, Segment& segment, int from, int end
 swf::SwfTransformClip& Annotations::bubbleClip(AnnotationEvent& e, const std::string& name) {
     auto clip = std::make_unique<swf::SwfTransformClip>(ctx_, *e.body, name);
     swf::SwfTransformClip& ref = *clip;
-    auto first = firstClips_.find(e.body);
-    if (first == firstClips_.end()) {
-        firstClips_[e.body] = &ref;
+    if (!e.firstClip) {
+        e.firstClip = &ref;
     } else {
         // Defined by the first placement: later ones only place the same character.
-        ref.characterId = first->second->characterId;
+        ref.characterId = e.firstClip->characterId;
         ref.defined = true;
     }
     clips_.push_back(std::move(clip));

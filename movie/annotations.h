@@ -7,7 +7,6 @@
 #include "project/project.h"
 #include "swf/clip.h"
 
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -88,7 +87,6 @@ private:
     std::vector<std::string> warnings_, outsideMovies_;
     std::vector<std::unique_ptr<swf::SwfMovie>> bodies_;
     std::vector<std::unique_ptr<swf::SwfObject>> clips_;
-    std::map<const swf::SwfMovie*, swf::SwfClip*> firstClips_; // the placement that defines a body
 };
 
 } // namespace tavlo::movie

@@ -1,5 +1,6 @@
 #include "movie/bubble_sprite.h"
 
+#include "movie/colorref.h"
 #include "render/bubble_draw.h"
 #include "render/bubble_font.h"
 #include "swf/shapes.h"
@@ -13,16 +14,6 @@ namespace tavlo::movie {
 namespace {
 
 using render::BubbleLayout;
-
-swf::Rgba rgbaOf(std::uint32_t colorref, int alpha) {
-    return {std::uint8_t(colorref), std::uint8_t(colorref >> 8), std::uint8_t(colorref >> 16),
-            std::uint8_t(std::clamp(alpha, 0, 255))};
-}
-
-std::uint32_t shifted(std::uint32_t c, int delta) {
-    auto ch = [&](int shift) { return std::uint32_t(std::clamp(int(c >> shift & 0xFF) + delta, 0, 255)) << shift; };
-    return ch(0) | ch(8) | ch(16);
-}
 
 // Builds the sprite: the layout in frame pixels, moved so its centre follows resized content, in
 // twips; each fade frame places its own shapes and fields and removes them in the next.
@@ -128,7 +119,7 @@ private:
     void roundedShapes(int k) {
         const int d = b_.cornerDiameter;
         const std::optional<render::BubbleTail> tail = movedTail();
-        const swf::Rgba fill = rgbaOf(b_.bubbleColour, bubbleBodyAlpha(b_.style, k));
+        const swf::Rgba fill = colorrefRgba(b_.bubbleColour, bubbleBodyAlpha(b_.style, k));
         if (shadowX_ > 0) {
             swf::SwfShape& shadow = rounded(b_.shapeRect, d * 2 / 3, shadowX_, shadowY_);
             shadow.setFillColour({0, 0, 0, std::uint8_t(bubbleShadowAlpha(k))});
@@ -181,7 +172,7 @@ private:
             ys.push_back(y(q.y()));
         }
         swf::SwfShape& shape = make<swf::SwfPath>(xs.data(), ys.data(), int(xs.size()));
-        shape.setFillColour(rgbaOf(b_.bubbleColour, bubbleBodyAlpha(b_.style, k)));
+        shape.setFillColour(colorrefRgba(b_.bubbleColour, bubbleBodyAlpha(b_.style, k)));
         shape.setLineWidth(0);
         add(shape);
     }
@@ -220,8 +211,8 @@ private:
         const QRect& f = b_.shapeRect;
         const QRect& o = b_.outerRect;
         swf::SwfShape& back = make<swf::SwfRectangle>(x(o.left()), y(o.top()), x(right(o)), y(bottom(o)));
-        back.setLinearGradient(rgbaOf(shifted(b_.bubbleColour, -30), alpha),
-                               rgbaOf(shifted(b_.bubbleColour, 30), alpha));
+        back.setLinearGradient(colorrefRgba(render::shiftedColorref(b_.bubbleColour, -30), alpha),
+                               colorrefRgba(render::shiftedColorref(b_.bubbleColour, 30), alpha));
         back.setLineWidth(0);
         add(back);
         const QPoint oTL(o.left(), o.top()), oTR(right(o), o.top()), oBR(right(o), bottom(o)),
@@ -242,7 +233,7 @@ private:
                 ys[j] = y(sides[i][j].y());
             }
             swf::SwfShape& side = make<swf::SwfPath>(xs, ys, 4);
-            side.setFillColour(rgbaOf(shifted(b_.bubbleColour, deltas[i]), alpha));
+            side.setFillColour(colorrefRgba(render::shiftedColorref(b_.bubbleColour, deltas[i]), alpha));
             side.setLineWidth(0);
             add(side);
         }
@@ -316,8 +307,8 @@ private:
     void arrows(int k) {
         const render::NavigationColours n = render::navigationColours(b_.bubbleColour);
         const int alpha = bubbleBodyAlpha(render::kSquareBubble, k);
-        const std::array<swf::Rgba, 3> colours = {rgbaOf(n.light, alpha), rgbaOf(n.bright, alpha),
-                                                  rgbaOf(n.dark, alpha)};
+        const std::array<swf::Rgba, 3> colours = {colorrefRgba(n.light, alpha), colorrefRgba(n.bright, alpha),
+                                                  colorrefRgba(n.dark, alpha)};
         const double unit = b_.mExtent.height() / 8.0;
         const int width = std::max(1, int(std::lround(b_.mExtent.height() / 16.0 * tw_)));
         if (!b_.backButton.isEmpty()) arrow(b_.backButton, false, unit, width, colours);

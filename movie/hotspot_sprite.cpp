@@ -1,6 +1,7 @@
 #include "movie/hotspot_sprite.h"
 
 #include "movie/button_pictures.h"
+#include "movie/colorref.h"
 #include "render/hotspot_draw.h"
 #include "swf/script.h"
 #include "swf/shapes.h"
@@ -30,11 +31,6 @@ struct Box {
     int height() const { return y1 - y0 + 1; }
     bool empty() const { return x1 < x0 || y1 < y0; }
 };
-
-swf::Rgba fromColorref(std::uint32_t c, int alpha) {
-    return {std::uint8_t(c), std::uint8_t(c >> 8), std::uint8_t(c >> 16),
-            std::uint8_t(std::clamp(alpha, 0, 255))};
-}
 
 int opacityPercent(int transparency) {
     return 100 - std::clamp(transparency, 0, 100);
@@ -171,7 +167,7 @@ private:
         auto s = std::make_unique<swf::SwfRectangle>(ctx_, twips(b.x0), twips(b.y0), twips(b.x1 + 1) - 1,
                                                      twips(b.y1 + 1) - 1);
         s->setLineWidth(0);
-        s->setFillColour(fromColorref(r_.colour, alpha));
+        s->setFillColour(colorrefRgba(r_.colour, alpha));
         return keep(std::move(s));
     }
 
@@ -221,7 +217,7 @@ private:
             if (firstPass >= 0 && frame >= firstPass) break;
             const render::RippleRing ring = render::rippleRing(area, radius);
             if (ring.alpha > 0)
-                show(ringShape(ring.ellipse, fromColorref(r_.colour, ring.alpha)), frame, frame + hold - 1);
+                show(ringShape(ring.ellipse, colorrefRgba(r_.colour, ring.alpha)), frame, frame + hold - 1);
             const QRectF white = ring.ellipse.adjusted(1, 1, -1, -1);
             if (ring.whiteAlpha > 0 && white.width() > 0 && white.height() > 0)
                 show(ringShape(white, {255, 255, 255, std::uint8_t(std::min(ring.whiteAlpha, 255))}), frame,
@@ -326,7 +322,7 @@ private:
                 s = ellipsePath(ctx_, cx, cy, (right - left) / 2 * scale, (bottom - top) / 2 * scale);
             s->setNoFill();
             s->setLineWidth(width * t_);
-            s->setLineColour(fromColorref(r_.colour, alpha));
+            s->setLineColour(colorrefRgba(r_.colour, alpha));
             return keep(std::move(s));
         };
 

@@ -13,6 +13,7 @@
 #include "movie/palette_sampling.h"
 #include "movie/picture_scaling.h"
 #include "movie/pointer_placement.h"
+#include "movie/project_options.h"
 #include "movie/region_encoder.h"
 #include "movie/region_finder.h"
 #include "movie/seek_frame.h"
@@ -481,7 +482,7 @@ bool Run::start() {
 // Before the loop: frame rate and movie times, the unit, the encoders and the movie palette.
 // (The control bar's height and the chapter list's width will shape the unit here.)
 void Run::geometry() {
-    frameRate_ = options_.frameRate > 0 ? options_.frameRate : 20;
+    frameRate_ = effectiveFrameRate(options_);
     msPerFrame_ = 1000.0 / frameRate_;
     result_.frameRate = frameRate_;
     speed_ = options_.playbackSpeed > 0 ? options_.playbackSpeed : 1.0;

@@ -23,11 +23,6 @@ std::uint32_t colorref(int r, int g, int b) {
     return project::rgb(std::clamp(r, 0, 255), std::clamp(g, 0, 255), std::clamp(b, 0, 255));
 }
 
-// Each channel plus `delta`, kept in 0..255.
-std::uint32_t shifted(std::uint32_t c, int delta) {
-    return colorref(channel(c, 0) + delta, channel(c, 8) + delta, channel(c, 16) + delta);
-}
-
 // A derived colour must differ from the bubble colour: its red moves by one.
 std::uint32_t distinct(std::uint32_t derived, std::uint32_t c) {
     if (derived != c) return derived;
@@ -157,7 +152,7 @@ void drawBevelPanel(QPainter& painter, const BubbleLayout& b, double opacity, bo
     };
     const std::array<int, 4> deltas = {15, 30, -15, -30}; // left, top, right, bottom
     for (std::size_t i = 0; i < sides.size(); ++i) {
-        painter.setBrush(colourOfColorref(shifted(b.bubbleColour, deltas[i]), a));
+        painter.setBrush(colourOfColorref(shiftedColorref(b.bubbleColour, deltas[i]), a));
         painter.drawPolygon(sides[i]);
     }
 }
@@ -223,6 +218,10 @@ void drawNavigation(QPainter& painter, const BubbleLayout& b, double opacity) {
 
 } // namespace
 
+std::uint32_t shiftedColorref(std::uint32_t c, int delta) {
+    return colorref(channel(c, 0) + delta, channel(c, 8) + delta, channel(c, 16) + delta);
+}
+
 QColor colourOfColorref(std::uint32_t c, int alpha) {
     return QColor(channel(c, 0), channel(c, 8), channel(c, 16), alpha);
 }
@@ -231,8 +230,8 @@ NavigationColours navigationColours(std::uint32_t c) {
     auto light = [](int v) { return v < 128 ? v + 96 : v - 48; };
     NavigationColours n;
     n.light = distinct(colorref(light(channel(c, 0)), light(channel(c, 8)), light(channel(c, 16))), c);
-    n.dark = distinct(shifted(c, -100), c);
-    n.bright = distinct(shifted(c, 100), c);
+    n.dark = distinct(shiftedColorref(c, -100), c);
+    n.bright = distinct(shiftedColorref(c, 100), c);
     return n;
 }
 

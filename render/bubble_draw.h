@@ -13,6 +13,8 @@ namespace tavlo::render {
 
 // A stored colour 0x00BBGGRR with an alpha.
 QColor colourOfColorref(std::uint32_t colorref, int alpha = 255);
+// Each channel plus `delta`, kept in 0..255 (bevel sides, navigation colours).
+std::uint32_t shiftedColorref(std::uint32_t colorref, int delta);
 
 // The three colours of the navigation arrows, derived from the bubble colour (COLORREFs); none of
 // them equals the bubble colour.
