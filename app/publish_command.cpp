@@ -22,7 +22,8 @@ const char* kPublishUsage =
     "                     [--frame-rate FPS] [--size WxH] [--start-button] [--from N]\n"
     "                     [--no-pointer] [--no-shadow] [--halo] [--no-click-flash]\n"
     "                     [--fade-in] [--zoom-in] [--fade-out] [--zoom-out]\n"
-    "                     [--fade-bubbles | --no-fade-bubbles] [--no-save]\n"
+    "                     [--fade-bubbles | --no-fade-bubbles]\n"
+    "                     [--transparent-updates | --no-transparent-updates] [--no-save]\n"
     "Builds the Flash movie of the project (OUT.swf, its information text beside it) with the\n"
     "options stored in the project; the switches change them for this build.\n"
     "Without -o the movie goes beside the project, named after it. --from starts at frame N.\n"
@@ -30,6 +31,8 @@ const char* kPublishUsage =
     "a play button. The pointer shows with its shadow unless switched off; --halo lights it up.\n"
     "--fade-in/--zoom-in open the movie from the background, --fade-out/--zoom-out close it.\n"
     "--fade-bubbles builds talk bubbles up over five frames; --no-fade-bubbles shows them at once.\n"
+    "--transparent-updates leaves the unchanged pixels of changed areas transparent (smaller\n"
+    "movies when little changes); --no-transparent-updates draws changed areas whole.\n"
     "A complete build raises the project's build counter and saves it in place; --no-save\n"
     "leaves the project file untouched.\n";
 
@@ -52,6 +55,8 @@ constexpr OptionSwitch kSwitches[] = {
     {"--zoom-out", &movie::MovieOptions::zoomOutAtEnd, true},
     {"--fade-bubbles", &movie::MovieOptions::fadeBubbles, true},
     {"--no-fade-bubbles", &movie::MovieOptions::fadeBubbles, false},
+    {"--transparent-updates", &movie::MovieOptions::transparentUpdates, true},
+    {"--no-transparent-updates", &movie::MovieOptions::transparentUpdates, false},
 };
 
 const OptionSwitch* findSwitch(const std::string& a) {
@@ -162,6 +167,7 @@ int runPublish(const std::vector<std::string>& args) {
                               {"new_bitmaps", r.newBitmaps},
                               {"reused_bitmaps", r.reusedBitmaps},
                               {"plain_rectangles", r.plainRectangles},
+                              {"transparent_regions", r.transparentRegions},
                               {"build", r.buildNumber},
                               {"saved", keep.saved}};
     if (r.loader) summary["main_movie"] = r.files.mainMovie;

@@ -92,6 +92,8 @@ private:
     bool fetchPicture(int index);
     void prefetch(int index);
     void placeRegion(EncodedRegion& e, const Region& r);
+    // Where frame `index` looks for changes: the whole picture, or what a zoom area shows of it.
+    Region searchRange(int index, bool& zoomed) const;
     bool limitReached();
     SaveResultPair save();
     // The run's steps.
@@ -194,6 +196,8 @@ private:
     std::vector<char> emitted_; // by frame number: the frame's picture is in the movie
     Annotations annotations_{ctx_, project_, segments_};
     bool zooms_ = false; // some frame zooms: every frame then sets the view it shows
+    // Transparent updates: for each output pixel, how many frames in a row it was left transparent.
+    std::vector<std::uint8_t> unchangedAge_;
 };
 
 bool Run::checkWritable() {
@@ -375,16 +379,46 @@ void Run::emitPicture(int index, bool whole) {
         placeRegion(e, all);
         return;
     }
+    // While a zoom area is shown only its changes are seen; they are drawn whole, since the
+    // rectangles are scaled up and a see-through edge would show.
+    bool zoomed = false;
+    const Region range = searchRange(index, zoomed);
+    std::uint8_t* age = unchangedAge_.empty() || zoomed ? nullptr : unchangedAge_.data();
     const std::uint32_t* cur = current_.pixels.data();
-    for (Region r : finder_->find(cur, previous_.pixels.data(), all)) {
+    for (Region r : finder_->find(cur, previous_.pixels.data(), range)) {
         if (!passesNoiseFilter(cur, previous_.pixels.data(), width_, r, options_.noiseFilter)) {
             ++result_.skippedRegions;
             continue;
         }
-        r = widenRegion(r, width_, height_);
-        EncodedRegion e = encoder_->encode(cur, previous_.pixels.data(), width_, r);
+        if (!age) r = widenRegion(r, width_, height_);
+        EncodedRegion e = encoder_->encode(cur, previous_.pixels.data(), width_, r, true, age);
+        if (!e.opaque) ++result_.transparentRegions;
         placeRegion(e, r);
     }
+}
+
+Region Run::searchRange(int index, bool& zoomed) const {
+    const Region all{0, 0, width_ - 1, height_ - 1};
+    zoomed = false;
+    if (!zooms_) return all;
+    // The view may move during the frame: every view it passes through counts.
+    const project::FrameNode& node = *project_.frames()[std::size_t(index)];
+    const int duration = editor::zoomsView(node.frame) ? project_.effectiveDisplayTime(node) : 0;
+    const int step = std::max(1, int(msPerFrame_ / 10 * speed_));
+    Rect seen;
+    for (int cs = 0;; cs = std::min(cs + step, duration)) {
+        const Rect v = editor::zoomViewAt(project_, index, cs, request_.zoomPanRate);
+        seen = cs == 0 ? v
+                       : Rect{std::min(seen.left, v.left), std::min(seen.top, v.top),
+                              std::max(seen.right, v.right), std::max(seen.bottom, v.bottom)};
+        if (cs >= duration) break;
+    }
+    const int left = std::max(0, int(seen.left * scaleX_)), top = std::max(0, int(seen.top * scaleY_));
+    const Region r{left, top, std::min(width_ - 1, left + int(seen.width() * scaleX_) - 1),
+                   std::min(height_ - 1, top + int(seen.height() * scaleY_) - 1)};
+    if (r.contains(all) || r.width() < 1 || r.height() < 1) return all;
+    zoomed = true;
+    return r;
 }
 
 bool Run::limitReached() {
@@ -519,6 +553,7 @@ void Run::geometry() {
     });
     current_ = project::PixelBuffer(width_, height_, background);
     previous_ = project::PixelBuffer(width_, height_, background);
+    if (options_.transparentUpdates) unchangedAge_.assign(std::size_t(width_) * height_, 0);
 }
 
 // The main timeline with its first frame, then step "准备输出".

@@ -64,6 +64,7 @@ struct BuildResult {
     long long sizeKb = 0; // -1 when cancelled
     int playbackSeconds = 0;
     int regions = 0, newBitmaps = 0, reusedBitmaps = 0, plainRectangles = 0, skippedRegions = 0;
+    int transparentRegions = 0; // rectangles that leave unchanged pixels transparent
     std::vector<int> frameStart; // 1-based project frame -> global SWF frame at which it begins
     // 1-based project frame -> the SWF frame at which its fade out to the effect colour starts (0
     // for frames without one); a jump to the frame lands there.

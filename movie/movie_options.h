@@ -31,6 +31,9 @@ struct MovieOptions {
     bool zoomOutAtEnd = false;   // "结束时缩小影片"
     bool startButton = false;    // the movie waits behind a play button
     bool fadeBubbles = false;    // "淡入注解文本": talk bubbles build up over five frames
+    // Changed rectangles leave their unchanged pixels transparent, so the earlier pictures show
+    // through (smaller movies where little changes, such as a blinking caret).
+    bool transparentUpdates = false;
     // The information panel: a picture shown over the first frames, a click opens the link.
     bool informationBox = false;
     std::string informationPicture, informationLink, informationTarget;

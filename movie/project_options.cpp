@@ -8,6 +8,9 @@ namespace {
 
 // The further Flash-effect switches share one stored number, a bit each.
 constexpr int kFadeBubblesBit = 1;
+constexpr int kTransparentUpdatesBit = 2;
+
+int withBit(int stored, int bit, bool on) { return on ? stored | bit : stored & ~bit; }
 
 // Outside 0..100 the value is not a quality anybody chose.
 int sensibleQuality(int q) { return q >= 0 && q <= 100 ? q : 90; }
@@ -36,6 +39,7 @@ MovieOptions movieOptionsOf(const project::Project& project) {
     o.startButton = b.flashEffects[4] != 0;
     o.chapterList = b.flashEffects[5] != 0;
     o.fadeBubbles = (s.flashEffects2 & kFadeBubblesBit) != 0;
+    o.transparentUpdates = (s.flashEffects2 & kTransparentUpdatesBit) != 0;
     o.haloColour = colour(b.flashEffects[6]);
     o.clickFlash = b.flashEffects[7] != 0;
     o.background = colour(b.mixed[0]);
@@ -62,7 +66,8 @@ void storeMovieOptions(const MovieOptions& o, project::Project& project) {
     b.flashEffects[3] = o.zoomOutAtEnd;
     b.flashEffects[4] = o.startButton;
     b.flashEffects[5] = o.chapterList;
-    s.flashEffects2 = o.fadeBubbles ? s.flashEffects2 | kFadeBubblesBit : s.flashEffects2 & ~kFadeBubblesBit;
+    s.flashEffects2 = withBit(s.flashEffects2, kFadeBubblesBit, o.fadeBubbles);
+    s.flashEffects2 = withBit(s.flashEffects2, kTransparentUpdatesBit, o.transparentUpdates);
     b.flashEffects[6] = int(o.haloColour & 0xFFFFFF);
     b.flashEffects[7] = o.clickFlash;
     b.mixed[0] = int(o.background & 0xFFFFFF);

@@ -24,7 +24,8 @@ RegionEncoder::RegionEncoder(swf::SwfContext& ctx, int twipsPerPixel, int jpegQu
     : ctx_(ctx), twips_(twipsPerPixel), quality_(jpegQuality) {}
 
 void RegionEncoder::clear() {
-    reuse_.clear();
+    opaqueReuse_.clear();
+    transparentReuse_.clear();
     imageBytes_ = 0;
 }
 
@@ -42,12 +43,62 @@ int RegionEncoder::addColour(std::uint32_t v) {
     }
 }
 
+std::shared_ptr<swf::SwfBitmap> RegionEncoder::paletteBitmap(int w, int h, bool seeThrough, bool& transparent) {
+    const int indexRow = (w + 3) & ~3;
+    const int c = int(palette_.size());
+    plane_.resize(std::size_t(c) * 3);
+    for (int i = 0; i < c; ++i) {
+        plane_[std::size_t(i) * 3] = std::uint8_t(palette_[std::size_t(i)] >> 16);
+        plane_[std::size_t(i) * 3 + 1] = std::uint8_t(palette_[std::size_t(i)] >> 8);
+        plane_[std::size_t(i) * 3 + 2] = std::uint8_t(palette_[std::size_t(i)]);
+    }
+    swf::PackedLossless opaque = swf::packLossless(3, w, h, c, false, indices_.data(), plane_.data());
+    transparent = false;
+    if (!seeThrough) return swf::SwfBitmap::lossless(ctx_, std::move(opaque));
+
+    // The see-through candidate: the colours drawn pixels use, renumbered in order of first use,
+    // then the transparent colour.
+    int renumbered[256];
+    std::fill(std::begin(renumbered), std::end(renumbered), -1);
+    alphaTable_.clear();
+    alphaIndices_.assign(indices_.size(), 0);
+    for (int y = 0; y < h; ++y) {
+        const std::uint8_t* idx = indices_.data() + std::size_t(y) * indexRow;
+        const std::uint8_t* mask = mask_.data() + std::size_t(y) * w;
+        for (int x = 0; x < w; ++x) {
+            if (!mask[x]) continue;
+            int& to = renumbered[idx[x]];
+            if (to < 0) {
+                to = int(alphaTable_.size() / 4);
+                const std::uint8_t* rgb = plane_.data() + std::size_t(idx[x]) * 3;
+                alphaTable_.insert(alphaTable_.end(), {rgb[0], rgb[1], rgb[2], 255});
+            }
+        }
+    }
+    const int clear = int(alphaTable_.size() / 4);
+    alphaTable_.insert(alphaTable_.end(), {0, 0, 0, 0});
+    for (int y = 0; y < h; ++y) {
+        const std::uint8_t* idx = indices_.data() + std::size_t(y) * indexRow;
+        const std::uint8_t* mask = mask_.data() + std::size_t(y) * w;
+        std::uint8_t* out = alphaIndices_.data() + std::size_t(y) * indexRow;
+        for (int x = 0; x < w; ++x) out[x] = std::uint8_t(mask[x] ? renumbered[idx[x]] : clear);
+    }
+    swf::PackedLossless withAlpha =
+        swf::packLossless(3, w, h, clear + 1, true, alphaIndices_.data(), alphaTable_.data());
+    if (withAlpha.data.size() < opaque.data.size()) {
+        transparent = true;
+        return swf::SwfBitmap::lossless(ctx_, std::move(withAlpha));
+    }
+    return swf::SwfBitmap::lossless(ctx_, std::move(opaque));
+}
+
 EncodedRegion RegionEncoder::encode(const std::uint32_t* current, std::uint32_t* previous, int stride,
-                                    const Region& r, bool allowPlain) {
+                                    const Region& r, bool allowPlain, std::uint8_t* unchangedAge) {
     const int w = r.width(), h = r.height();
     const int indexRow = (w + 3) & ~3; // index rows are padded to 32 bits
     colours_.resize(std::size_t(w) * h);
     indices_.assign(std::size_t(indexRow) * h, 0);
+    mask_.resize(std::size_t(w) * h);
     palette_.clear();
     if (++generation_ == 0) { // after 2^32 rectangles: start the slots afresh
         std::fill(slotGeneration_.begin(), slotGeneration_.end(), 0);
@@ -56,14 +107,21 @@ EncodedRegion RegionEncoder::encode(const std::uint32_t* current, std::uint32_t*
 
     Weights weights;
     std::uint64_t sum = 0, check = 0xCBF29CE484222325ull;
+    std::uint64_t drawnSum = 0, drawnCheck = 0xCBF29CE484222325ull;
+    long long transparentPixels = 0;
     bool manyColours = false;
     for (int y = 0; y < h; ++y) {
-        const std::uint32_t* src = current + std::size_t(r.y0 + y) * stride + r.x0;
+        const std::size_t row = std::size_t(r.y0 + y) * stride + r.x0;
+        const std::uint32_t* src = current + row;
+        std::uint32_t* shown = previous + row;
+        std::uint8_t* age = unchangedAge ? unchangedAge + row : nullptr;
         std::uint32_t* out = colours_.data() + std::size_t(y) * w;
         std::uint8_t* idx = indices_.data() + std::size_t(y) * indexRow;
+        std::uint8_t* mask = mask_.data() + std::size_t(y) * w;
         for (int x = 0; x < w; ++x) {
             const std::uint32_t v = src[x] & 0xFFFFFF;
-            sum += std::uint64_t(v + 1) * (weights.next() + 1);
+            const std::uint64_t product = std::uint64_t(v + 1) * (weights.next() + 1);
+            sum += product;
             check = (check ^ v) * 0x100000001B3ull;
             out[x] = v;
             if (!manyColours) {
@@ -71,20 +129,38 @@ EncodedRegion RegionEncoder::encode(const std::uint32_t* current, std::uint32_t*
                 if (palette_.size() > 255) manyColours = true;
                 idx[x] = std::uint8_t(i);
             }
+            if (!age || src[x] != shown[x] || age[x] >= kMaxUnchangedAge) {
+                mask[x] = 255;
+                if (age) age[x] = 0;
+                drawnSum += product;
+                drawnCheck = (drawnCheck ^ v) * 0x100000001B3ull;
+            } else {
+                mask[x] = 0;
+                ++age[x];
+                ++transparentPixels;
+                drawnCheck = (drawnCheck ^ 0x1000000u) * 0x100000001B3ull; // a value no pixel has
+            }
         }
-        std::memcpy(previous + std::size_t(r.y0 + y) * stride + r.x0, src, std::size_t(w) * 4);
+        std::memcpy(shown, src, std::size_t(w) * 4);
     }
 
     EncodedRegion result;
     result.colours = int(palette_.size());
+    const ReuseKey opaqueKey{sum, check, w, h}, transparentKey{drawnSum, drawnCheck, w, h};
+    std::shared_ptr<swf::SwfBitmap> made;
     if (allowPlain && palette_.size() == 1) {
         const std::uint32_t c = palette_[0];
         result.shape = std::make_unique<swf::SwfRectangle>(ctx_, r.x0, r.y0, r.x1, r.y1);
         result.shape->setFillColour({std::uint8_t(c >> 16), std::uint8_t(c >> 8), std::uint8_t(c), 255});
         result.shape->setLineWidth(0);
         result.kind = EncodedRegion::Kind::Plain;
-    } else if (auto hit = reuse_.find({sum, check, w, h}); hit != reuse_.end()) {
+    } else if (auto hit = transparentPixels ? transparentReuse_.find(transparentKey) : transparentReuse_.end();
+               hit != transparentReuse_.end()) {
         result.shape = std::make_unique<swf::SwfRectangle>(ctx_, r.x0, r.y0, r.x1, r.y1, hit->second, w, h);
+        result.kind = EncodedRegion::Kind::Reused;
+        result.opaque = false;
+    } else if (auto same = opaqueReuse_.find(opaqueKey); same != opaqueReuse_.end()) {
+        result.shape = std::make_unique<swf::SwfRectangle>(ctx_, r.x0, r.y0, r.x1, r.y1, same->second, w, h);
         result.kind = EncodedRegion::Kind::Reused;
     } else if (manyColours) {
         plane_.resize(std::size_t(w) * h * 4);
@@ -106,28 +182,25 @@ EncodedRegion RegionEncoder::encode(const std::uint32_t* current, std::uint32_t*
                 jpeg.clear();
         }
         if (!jpeg.empty() && jpeg.size() < measured) {
-            result.shape = std::make_unique<swf::SwfRectangle>(ctx_, r.x0, r.y0, r.x1, r.y1, w, h,
-                                                               jpeg.data(), jpeg.size());
+            made = swf::SwfBitmap::jpeg(ctx_, w, h, jpeg.data(), jpeg.size());
             result.kind = EncodedRegion::Kind::Jpeg;
         } else {
-            result.shape = std::make_unique<swf::SwfRectangle>(ctx_, r.x0, r.y0, r.x1, r.y1, 5, w, h, 0,
-                                                               false, plane_.data(), nullptr);
+            made = swf::SwfBitmap::lossless(ctx_, 5, w, h, 0, false, plane_.data(), nullptr);
             result.kind = EncodedRegion::Kind::Lossless32;
         }
     } else {
-        plane_.resize(palette_.size() * 3);
-        for (std::size_t i = 0; i < palette_.size(); ++i) {
-            plane_[i * 3] = std::uint8_t(palette_[i] >> 16);
-            plane_[i * 3 + 1] = std::uint8_t(palette_[i] >> 8);
-            plane_[i * 3 + 2] = std::uint8_t(palette_[i]);
-        }
-        result.shape =
-            std::make_unique<swf::SwfRectangle>(ctx_, r.x0, r.y0, r.x1, r.y1, 3, w, h, int(palette_.size()),
-                                                false, indices_.data(), plane_.data());
+        bool transparent = false;
+        made = paletteBitmap(w, h, transparentPixels > 0, transparent);
         result.kind = EncodedRegion::Kind::Palette8;
+        result.opaque = !transparent;
     }
-    if (result.kind != EncodedRegion::Kind::Plain && result.kind != EncodedRegion::Kind::Reused)
-        reuse_.emplace(ReuseKey{sum, check, w, h}, result.shape->bitmap());
+    if (made) {
+        result.shape = std::make_unique<swf::SwfRectangle>(ctx_, r.x0, r.y0, r.x1, r.y1, made, w, h);
+        if (result.opaque)
+            opaqueReuse_.emplace(opaqueKey, std::move(made));
+        else
+            transparentReuse_.emplace(transparentKey, std::move(made));
+    }
     result.shape->scale(twips_ << 16, twips_ << 16);
     return result;
 }

@@ -51,6 +51,9 @@ protected:
     void makeProject(int w, int h, std::vector<int> times) { test::addFrames(project, w, h, times); }
     Built build(MovieOptions options = {}, const std::string& name = "movie.swf") {
         PaintedFrames frames(project.frameWidth, project.frameHeight);
+        return build(frames, options, name);
+    }
+    Built build(FrameSource& frames, MovieOptions options = {}, const std::string& name = "movie.swf") {
         BuildRequest request;
         request.outputPath = home.path(name);
         request.temporaryFolder = home.root();

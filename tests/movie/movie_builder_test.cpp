@@ -233,6 +233,41 @@ TEST_F(MovieBuilderTest, PaletteModeMapsThePicturesToTheMoviePalette) {
     EXPECT_EQ(test::yaswfpProblems(b.result.files.movie), "");
 }
 
+// Typing in a busy window: the caret blinks every frame and moves on with each new letter.
+class TypingWithCaret : public FrameSource {
+public:
+    bool picture(int index, project::PixelBuffer& out) override {
+        out = project::PixelBuffer(320, 60, 0);
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 320; ++x) out.row(y)[x] = std::uint32_t((x * 7 + y * 13) % 200 + 40) * 0x010101u;
+        const int letters = index / 4;
+        for (int l = 0; l < letters; ++l)
+            for (int y = 20; y < 32; ++y)
+                for (int x = 0; x < 5; ++x) out.row(y)[20 + l * 7 + x] = (x + y) % 3 ? 0x102080u : 0x2040C0u;
+        if (index % 2 == 0)
+            for (int y = 18; y < 34; ++y) out.row(y)[20 + letters * 7] = 0;
+        return true;
+    }
+};
+
+TEST_F(MovieBuilderTest, TransparentUpdatesMakeATypingMovieSmaller) {
+    makeProject(320, 60, std::vector<int>(40, 10));
+    long long size[2];
+    for (bool transparent : {false, true}) {
+        TypingWithCaret typing;
+        MovieOptions o;
+        o.transparentUpdates = transparent;
+        o.compress = false; // the bitmaps' own sizes, not how well the whole file compresses
+        Built b = build(typing, o, transparent ? "transparent.swf" : "opaque.swf");
+        ASSERT_EQ(b.result.outcome, BuildResult::Outcome::Written) << b.result.error;
+        EXPECT_EQ(test::yaswfpProblems(b.result.files.movie), "");
+        EXPECT_EQ(b.result.transparentRegions > 0, transparent);
+        size[transparent] = std::ssize(test::fileBytes(b.result.files.movie));
+    }
+    std::printf("typing movie: %lld bytes opaque, %lld with transparent updates\n", size[0], size[1]);
+    EXPECT_LT(size[1], size[0]);
+}
+
 // Dots that come and go every frame: hundreds of rectangles a frame.
 class BlinkingDots : public FrameSource {
 public:

@@ -92,5 +92,21 @@ TEST(ProjectOptions, StoredOptionsReadBackTheSame) {
     EXPECT_EQ(p.settings.block.mixed[4], 2);
 }
 
+TEST(ProjectOptions, TheFlashEffectSwitchesShareTheirNumberBitByBit) {
+    project::Project p;
+    p.settings.flashEffects2 = 0x40; // a bit this version does not know stays as it was
+    for (bool fade : {false, true})
+        for (bool transparent : {false, true}) {
+            MovieOptions o;
+            o.fadeBubbles = fade;
+            o.transparentUpdates = transparent;
+            storeMovieOptions(o, p);
+            const MovieOptions back = movieOptionsOf(p);
+            EXPECT_EQ(back.fadeBubbles, fade);
+            EXPECT_EQ(back.transparentUpdates, transparent);
+            EXPECT_EQ(p.settings.flashEffects2 & 0x40, 0x40);
+        }
+}
+
 } // namespace
 } // namespace tavlo::movie

@@ -84,5 +84,82 @@ TEST_F(Fixture, ASameSumOfAnotherShapeNeverReusesTheBitmap) {
     EXPECT_NE(b.shape->bitmap(), a.shape->bitmap());
 }
 
+// Transparent updates: a caret-sized change over a busy unchanged picture.
+struct SeeThrough : Fixture {
+    std::vector<std::uint8_t> age = std::vector<std::uint8_t>(std::size_t(w) * h, 0);
+    const Region area{8, 8, 71, 39};
+
+    SeeThrough() {
+        // A textured picture that is already shown: many colours, costly to send again.
+        paint({0, 0, w - 1, h - 1}, [](int x, int y) { return std::uint32_t((x * 7 + y * 13) % 200) * 0x010101u; });
+        prev = cur;
+    }
+    EncodedRegion encodeSeeThrough(const Region& r) { return encoder.encode(cur.data(), prev.data(), w, r, true, age.data()); }
+    std::uint8_t ageAt(int x, int y) const { return age[std::size_t(y) * w + x]; }
+    void caret(int x, std::uint32_t colour) {
+        for (int y = 12; y < 30; ++y) cur[std::size_t(y) * w + x] = colour;
+    }
+};
+
+TEST_F(SeeThrough, UnchangedPixelsStayTransparentWhenThatPacksSmaller) {
+    caret(20, 0x000000);
+    EncodedRegion e = encodeSeeThrough(area);
+    EXPECT_EQ(e.kind, Kind::Palette8);
+    EXPECT_FALSE(e.opaque) << "the picture beneath must stay: nothing it covers may be removed";
+    EXPECT_EQ(ageAt(20, 15), 0) << "a changed pixel is drawn";
+    EXPECT_EQ(ageAt(30, 15), 1) << "an unchanged one waits";
+    EXPECT_EQ(prev[std::size_t(15) * w + 20], 0u);
+
+    // Without transparency the same change is an opaque picture of the whole area.
+    RegionEncoder whole(ctx, 20, 90);
+    std::vector<std::uint32_t> shown = cur;
+    caret(20, 0x000001);
+    EXPECT_TRUE(whole.encode(cur.data(), shown.data(), w, area).opaque);
+}
+
+TEST_F(SeeThrough, TheOpaqueCandidateIsKeptWhenNotLarger) {
+    // A plain background with a checkerboard change: both candidates have the same layout, and
+    // the see-through colour table is the larger.
+    paint({0, 0, w - 1, h - 1}, [](int, int) { return 0xFFFFFFu; });
+    prev = cur;
+    paint(area, [](int x, int y) { return (x + y) % 2 ? 0x000000u : 0xFFFFFFu; });
+    EncodedRegion e = encodeSeeThrough(area);
+    EXPECT_EQ(e.kind, Kind::Palette8);
+    EXPECT_TRUE(e.opaque);
+    EXPECT_EQ(ageAt(8, 8), 1) << "ages count whichever candidate is kept";
+}
+
+TEST_F(SeeThrough, APixelLeftTransparentEightTimesIsDrawnAgain) {
+    for (int frame = 1; frame <= 9; ++frame) {
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        caret(20, frame % 2 ? 0x000000u : 0xFFFFFFu);
+        encodeSeeThrough(area);
+        EXPECT_EQ(ageAt(30, 15), frame <= 8 ? frame : 0);
+        EXPECT_EQ(ageAt(20, 15), 0);
+    }
+}
+
+TEST_F(SeeThrough, AnIdenticalSeeThroughChangeReusesItsBitmapOnlyWithTheSameMask) {
+    caret(20, 0x0000FF);
+    EncodedRegion first = encodeSeeThrough(area);
+    ASSERT_FALSE(first.opaque);
+    caret(20, 0xFF0000); // another colour (none of the greys beneath): a picture of its own
+    encodeSeeThrough(area);
+    caret(20, 0x0000FF);
+    EncodedRegion again = encodeSeeThrough(area);
+    EXPECT_EQ(again.kind, Kind::Reused);
+    EXPECT_FALSE(again.opaque);
+    EXPECT_EQ(again.shape->bitmap(), first.shape->bitmap());
+
+    // The same drawn colours at the same places, but one more pixel drawn (its age ran out
+    // elsewhere): another mask, so another bitmap.
+    caret(20, 0xFF0000);
+    encodeSeeThrough(area);
+    caret(20, 0x0000FF);
+    age[std::size_t(10) * w + 40] = kMaxUnchangedAge;
+    EncodedRegion masked = encodeSeeThrough(area);
+    EXPECT_NE(masked.kind, Kind::Reused);
+}
+
 } // namespace
 } // namespace tavlo::movie

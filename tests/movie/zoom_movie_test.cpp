@@ -97,6 +97,50 @@ TEST_F(ZoomMovieTest, AZoomInForceAtASegmentSplitCarriesOver) {
     EXPECT_TRUE(carried);
 }
 
+// White frames; from frame `from` (0-based) on, a black square at (x, y).
+class SquareFrames : public FrameSource {
+public:
+    SquareFrames(int w, int h, int from, int x, int y) : w_(w), h_(h), from_(from), x_(x), y_(y) {}
+    bool picture(int index, project::PixelBuffer& out) override {
+        out = project::PixelBuffer(w_, h_, 0xFFFFFF);
+        if (index >= from_)
+            for (int y = y_; y < y_ + 8; ++y)
+                for (int x = x_; x < x_ + 8; ++x) out.row(y)[x] = 0;
+        return true;
+    }
+
+private:
+    int w_, h_, from_, x_, y_;
+};
+
+TEST_F(ZoomMovieTest, OnlyWhatTheZoomAreaShowsIsSentUntilTheViewWidens) {
+    struct Case {
+        const char* what;
+        int squareX, squareY;
+        bool zoomOutAtTheEnd;
+        int regions; // the first picture's included
+    };
+    const Case cases[] = {
+        {"a change inside the area", 150, 70, false, 2},
+        {"a change outside, never seen", 20, 10, false, 1},
+        {"a change outside, sent when the view widens", 20, 10, true, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        project = project::Project();
+        makeProject(200, 100, {50, 100, 50, 50, 50});
+        zoomTo(2, {100, 50, 200, 100});
+        if (c.zoomOutAtTheEnd) project.frameAt(5)->frame.frameEffect = project::kZoomOutEffect;
+        SquareFrames frames(200, 100, 2, c.squareX, c.squareY); // changes at frame 3, while zoomed
+        MovieOptions o;
+        o.transparentUpdates = true;
+        const Built b = build(frames, o);
+        ASSERT_EQ(b.result.outcome, BuildResult::Outcome::Written) << b.result.error;
+        EXPECT_EQ(b.result.regions, c.regions);
+        EXPECT_EQ(b.result.transparentRegions, 0) << "a zoomed view shows whole rectangles";
+    }
+}
+
 TEST_F(ZoomMovieTest, AMovieWithoutZoomSetsNoView) {
     makeProject(200, 100, {50, 50});
     const Built b = build();

@@ -103,7 +103,9 @@ QWidget* CreationOptionsDialog::flashGroup() {
     zoomOut_ = new QCheckBox(q("结束时缩小影片"));
     fadeBubbles_ = new QCheckBox(q("淡入注解文本"));
     startButton_ = new QCheckBox(q("开始时显示播放按钮"));
-    for (QCheckBox* b : {fadeIn_, zoomIn_, fadeOut_, zoomOut_, fadeBubbles_, startButton_})
+    transparentUpdates_ = new QCheckBox(q("透明更新"));
+    transparentUpdates_->setToolTip(q("变化区域中未变化的像素保持透明，影片更小"));
+    for (QCheckBox* b : {fadeIn_, zoomIn_, fadeOut_, zoomOut_, fadeBubbles_, startButton_, transparentUpdates_})
         layout->addWidget(b);
     return group;
 }
@@ -161,6 +163,7 @@ void CreationOptionsDialog::showOptions(const movie::MovieOptions& o, const movi
     zoomOut_->setChecked(o.zoomOutAtEnd);
     fadeBubbles_->setChecked(o.fadeBubbles);
     startButton_->setChecked(o.startButton);
+    transparentUpdates_->setChecked(o.transparentUpdates);
     showPointer_->setChecked(o.showPointer);
     shadow_->setChecked(o.pointerShadow);
     halo_->setChecked(o.pointerHalo);
@@ -212,6 +215,7 @@ movie::MovieOptions CreationOptionsDialog::options() const {
     o.zoomOutAtEnd = zoomOut_->isChecked();
     o.fadeBubbles = fadeBubbles_->isChecked();
     o.startButton = startButton_->isChecked();
+    o.transparentUpdates = transparentUpdates_->isChecked();
     o.showPointer = showPointer_->isChecked();
     o.pointerShadow = shadow_->isChecked();
     o.pointerHalo = halo_->isChecked();

@@ -46,6 +46,7 @@ public:
     QCheckBox* compress() const { return compress_; }
     QCheckBox* fadeBubbles() const { return fadeBubbles_; }
     QCheckBox* startButton() const { return startButton_; }
+    QCheckBox* transparentUpdates() const { return transparentUpdates_; }
     QCheckBox* fadeIn() const { return fadeIn_; }
     QCheckBox* zoomIn() const { return zoomIn_; }
     QCheckBox* fadeOut() const { return fadeOut_; }
@@ -86,6 +87,7 @@ private:
     QCheckBox* zoomOut_ = nullptr;
     QCheckBox* fadeBubbles_ = nullptr;
     QCheckBox* startButton_ = nullptr;
+    QCheckBox* transparentUpdates_ = nullptr;
     QCheckBox* showPointer_ = nullptr;
     QCheckBox* halo_ = nullptr;
     QPushButton* haloColourButton_ = nullptr;
