@@ -123,7 +123,7 @@ TEST_F(CreationOptions, TheDialogShowsWhatTheProjectStores) {
     movie::MovieOptions o = movie::movieOptionsOf(project());
     o.frameRate = 15;
     o.compress = false;
-    o.zoomInAtStart = o.fadeOutAtEnd = o.fadeBubbles = o.startButton = true;
+    o.zoomInAtStart = o.fadeOutAtEnd = o.fadeBubbles = o.startButton = o.transparentUpdates = true;
     o.pointerHalo = o.showHiddenActivity = true;
     o.pointerShadow = o.clickFlash = false;
     o.clickFlashSize = 20;
@@ -140,7 +140,8 @@ TEST_F(CreationOptions, TheDialogShowsWhatTheProjectStores) {
         EXPECT_FALSE(d->compress()->isChecked());
         EXPECT_FALSE(d->fadeIn()->isChecked());
         EXPECT_TRUE(d->zoomIn()->isChecked() && d->fadeOut()->isChecked() && !d->zoomOut()->isChecked());
-        EXPECT_TRUE(d->fadeBubbles()->isChecked() && d->startButton()->isChecked());
+        EXPECT_TRUE(d->fadeBubbles()->isChecked() && d->startButton()->isChecked() &&
+                    d->transparentUpdates()->isChecked());
         EXPECT_TRUE(d->halo()->isChecked() && d->hiddenActivity()->isChecked() &&
                     d->hiddenActivity()->isEnabled());
         EXPECT_FALSE(d->shadow()->isChecked() || d->clickFlash()->isChecked());
@@ -169,6 +170,7 @@ TEST_F(CreationOptions, OkStoresTheChangedOptions) {
     d->preset(1)->setChecked(true);
     d->frameRate()->setValue(12);
     d->fadeBubbles()->setChecked(true);
+    d->transparentUpdates()->setChecked(true);
     d->halo()->setChecked(true);
     ASSERT_TRUE(d->haloColour()->isEnabled());
     d->haloColour()->click();
@@ -183,6 +185,7 @@ TEST_F(CreationOptions, OkStoresTheChangedOptions) {
     EXPECT_EQ(movie::qualityChoiceOf(project()).preset, 1);
     EXPECT_EQ(o.frameRate, 12);
     EXPECT_TRUE(o.fadeBubbles);
+    EXPECT_TRUE(o.transparentUpdates);
     EXPECT_TRUE(o.pointerHalo);
     EXPECT_EQ(o.haloColour, 0x123456u);
     EXPECT_FALSE(o.pointerShadow);
