@@ -1,7 +1,8 @@
 // Publishing a 1920 x 1080, 600-frame recording of typical desktop work (typing, scrolling, a
 // window moving) and, in the same run, the same frames through ffmpeg as an MJPEG SWF and as an
 // H.264 MP4. Counters: frames per second, output bytes, and the ratios against ffmpeg. Then the
-// same recording with 50 bubbles and 50 hotspots against the plain one.
+// same recording with 50 bubbles and 50 hotspots against the plain one, and transparent updates
+// off and on.
 #include "bench/offscreen_application.h"
 #include "core/silent_prompts.h"
 #include "movie/movie_builder.h"
@@ -107,14 +108,14 @@ double timedBuilds(benchmark::State& state, project::Project& p, const movie::Bu
     return seconds;
 }
 
-project::Project desktopProject() {
+project::Project desktopProject(int count = kFrames) {
     project::Project p;
     p.frameWidth = kW;
     p.frameHeight = kH;
     project::CaptureContext c;
     c.width = kW;
     c.height = kH;
-    for (int k = 0; k < kFrames; ++k) {
+    for (int k = 0; k < count; ++k) {
         project::FrameNode& f = p.appendCapturedFrame(c);
         f.frame.displayTime = f.frame.recordedTime = 5; // 1/20 s: one SWF frame each
     }
@@ -211,6 +212,75 @@ void BM_PublishDesktopRecording(benchmark::State& state) {
     std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_PublishDesktopRecording)->Unit(benchmark::kSecond)->Iterations(1);
+
+// A blinking caret in the editor window of the desktop scene: a glyph typed every eighth frame,
+// the caret on for five frames, off for five.
+void paintCaretScene(int k, project::PixelBuffer& out) {
+    static const project::PixelBuffer still = [] {
+        project::PixelBuffer b;
+        paintScene(100, b);
+        return b;
+    }();
+    out = still;
+    const int typed = k / 8;
+    for (int g = 0; g < typed; ++g) {
+        const std::uint32_t seed = std::uint32_t(g + 7) * 2654435761u;
+        for (int py = 0; py < 12; ++py)
+            for (int px = 0; px < 8; ++px)
+                if ((seed >> ((py * 8 + px) % 29)) & 1) out.row(860 + py)[110 + g * 11 + px] = 0x202020;
+    }
+    if (k / 5 % 2 == 0)
+        for (int y = 858; y < 874; ++y) out.row(y)[110 + typed * 11] = out.row(y)[111 + typed * 11] = 0;
+}
+
+class CaretFrames : public movie::FrameSource {
+public:
+    bool picture(int index, project::PixelBuffer& out) override {
+        paintCaretScene(index, out);
+        return true;
+    }
+};
+
+// Transparent updates off and on, over the desktop scene (0) and the blinking caret (1): both
+// sizes, the time with them over the time without (goal: at most 1.15) and the share of
+// rectangles that stayed see-through.
+void BM_PublishTransparentUpdates(benchmark::State& state) {
+    const std::string folder = std::filesystem::temp_directory_path() / "tavlo_transparent_bench";
+    std::filesystem::create_directories(folder);
+    project::Project p = desktopProject();
+    movie::BuildRequest request;
+    request.temporaryFolder = folder;
+    double seconds[2] = {0, 0}, bytes[2] = {0, 0};
+    {
+        project::Project small = desktopProject(20); // what a first run pays for, untimed
+        SilentPrompts warm;
+        SceneFrames frames;
+        request.outputPath = folder + "/warm.swf";
+        movie::buildMovie(small, frames, warm, request);
+    }
+    for (auto _ : state) {
+        for (int on : {0, 1}) {
+            SilentPrompts ui;
+            request.options.transparentUpdates = on;
+            request.outputPath = folder + (on ? "/transparent.swf" : "/opaque.swf");
+            SceneFrames scene;
+            CaretFrames caret;
+            movie::FrameSource& frames = state.range(0) ? static_cast<movie::FrameSource&>(caret) : scene;
+            auto t0 = std::chrono::steady_clock::now();
+            const movie::BuildResult r = movie::buildMovie(p, frames, ui, request);
+            seconds[on] = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            if (r.outcome != movie::BuildResult::Outcome::Written) state.SkipWithError(r.error.c_str());
+            bytes[on] = double(sizeOf(request.outputPath));
+            if (on) state.counters["see_through_share"] = double(r.transparentRegions) / std::max(1, r.regions);
+        }
+    }
+    state.counters["plain_bytes"] = bytes[0];
+    state.counters["transparent_bytes"] = bytes[1];
+    state.counters["size_ratio"] = bytes[1] / bytes[0];
+    state.counters["time_ratio"] = seconds[1] / seconds[0];
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_PublishTransparentUpdates)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1);
 
 // A 64 x 64 arrow: the shape that pointer layers are built from.
 project::PointerShapeTable arrowTable() {

@@ -43,7 +43,8 @@ int RegionEncoder::addColour(std::uint32_t v) {
     }
 }
 
-std::shared_ptr<swf::SwfBitmap> RegionEncoder::paletteBitmap(int w, int h, bool seeThrough, bool& transparent) {
+std::shared_ptr<swf::SwfBitmap> RegionEncoder::paletteBitmap(int w, int h, std::int64_t transparentPixels,
+                                                             bool& transparent) {
     const int indexRow = (w + 3) & ~3;
     const int c = int(palette_.size());
     plane_.resize(std::size_t(c) * 3);
@@ -52,9 +53,9 @@ std::shared_ptr<swf::SwfBitmap> RegionEncoder::paletteBitmap(int w, int h, bool 
         plane_[std::size_t(i) * 3 + 1] = std::uint8_t(palette_[std::size_t(i)] >> 8);
         plane_[std::size_t(i) * 3 + 2] = std::uint8_t(palette_[std::size_t(i)]);
     }
-    swf::PackedLossless opaque = swf::packLossless(3, w, h, c, false, indices_.data(), plane_.data());
     transparent = false;
-    if (!seeThrough) return swf::SwfBitmap::lossless(ctx_, std::move(opaque));
+    if (transparentPixels == 0)
+        return swf::SwfBitmap::lossless(ctx_, 3, w, h, c, false, indices_.data(), plane_.data());
 
     // The see-through candidate: the colours drawn pixels use, renumbered in order of first use,
     // then the transparent colour.
@@ -65,6 +66,7 @@ std::shared_ptr<swf::SwfBitmap> RegionEncoder::paletteBitmap(int w, int h, bool 
     for (int y = 0; y < h; ++y) {
         const std::uint8_t* idx = indices_.data() + std::size_t(y) * indexRow;
         const std::uint8_t* mask = mask_.data() + std::size_t(y) * w;
+        std::uint8_t* out = alphaIndices_.data() + std::size_t(y) * indexRow;
         for (int x = 0; x < w; ++x) {
             if (!mask[x]) continue;
             int& to = renumbered[idx[x]];
@@ -73,23 +75,26 @@ std::shared_ptr<swf::SwfBitmap> RegionEncoder::paletteBitmap(int w, int h, bool 
                 const std::uint8_t* rgb = plane_.data() + std::size_t(idx[x]) * 3;
                 alphaTable_.insert(alphaTable_.end(), {rgb[0], rgb[1], rgb[2], 255});
             }
+            out[x] = std::uint8_t(to);
         }
     }
     const int clear = int(alphaTable_.size() / 4);
     alphaTable_.insert(alphaTable_.end(), {0, 0, 0, 0});
     for (int y = 0; y < h; ++y) {
-        const std::uint8_t* idx = indices_.data() + std::size_t(y) * indexRow;
         const std::uint8_t* mask = mask_.data() + std::size_t(y) * w;
         std::uint8_t* out = alphaIndices_.data() + std::size_t(y) * indexRow;
-        for (int x = 0; x < w; ++x) out[x] = std::uint8_t(mask[x] ? renumbered[idx[x]] : clear);
+        for (int x = 0; x < w; ++x)
+            if (!mask[x]) out[x] = std::uint8_t(clear);
     }
-    swf::PackedLossless withAlpha =
-        swf::packLossless(3, w, h, clear + 1, true, alphaIndices_.data(), alphaTable_.data());
-    if (withAlpha.data.size() < opaque.data.size()) {
-        transparent = true;
-        return swf::SwfBitmap::lossless(ctx_, std::move(withAlpha));
-    }
-    return swf::SwfBitmap::lossless(ctx_, std::move(opaque));
+    // Both candidates are weighed by the quick estimate; only the one kept is packed. The
+    // see-through one must be smaller: on a tie the opaque one covers what lies beneath.
+    const std::size_t pixels = std::size_t(indexRow) * h;
+    const std::size_t opaqueSize = measureLossless(indices_.data(), pixels) + plane_.size();
+    const std::size_t alphaSize = measureLossless(alphaIndices_.data(), pixels) + alphaTable_.size();
+    transparent = alphaSize < opaqueSize;
+    if (transparent)
+        return swf::SwfBitmap::lossless(ctx_, 3, w, h, clear + 1, true, alphaIndices_.data(), alphaTable_.data());
+    return swf::SwfBitmap::lossless(ctx_, 3, w, h, c, false, indices_.data(), plane_.data());
 }
 
 EncodedRegion RegionEncoder::encode(const std::uint32_t* current, std::uint32_t* previous, int stride,
@@ -108,7 +113,7 @@ EncodedRegion RegionEncoder::encode(const std::uint32_t* current, std::uint32_t*
     Weights weights;
     std::uint64_t sum = 0, check = 0xCBF29CE484222325ull;
     std::uint64_t drawnSum = 0, drawnCheck = 0xCBF29CE484222325ull;
-    long long transparentPixels = 0;
+    std::int64_t transparentPixels = 0;
     bool manyColours = false;
     for (int y = 0; y < h; ++y) {
         const std::size_t row = std::size_t(r.y0 + y) * stride + r.x0;
@@ -190,7 +195,7 @@ EncodedRegion RegionEncoder::encode(const std::uint32_t* current, std::uint32_t*
         }
     } else {
         bool transparent = false;
-        made = paletteBitmap(w, h, transparentPixels > 0, transparent);
+        made = paletteBitmap(w, h, transparentPixels, transparent);
         result.kind = EncodedRegion::Kind::Palette8;
         result.opaque = !transparent;
     }

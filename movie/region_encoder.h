@@ -54,7 +54,7 @@ private:
 
     int addColour(std::uint32_t v);
     // The 8-bit bitmap of the region palette, or its see-through form when that packs smaller.
-    std::shared_ptr<swf::SwfBitmap> paletteBitmap(int w, int h, bool seeThrough, bool& transparent);
+    std::shared_ptr<swf::SwfBitmap> paletteBitmap(int w, int h, std::int64_t transparentPixels, bool& transparent);
 
     swf::SwfContext& ctx_;
     int twips_;

@@ -65,40 +65,30 @@ std::shared_ptr<SwfBitmap> SwfBitmap::jpegAlpha(SwfContext& ctx, int width, int 
     return std::shared_ptr<SwfBitmap>(new SwfBitmap(id, width, height, std::move(t)));
 }
 
-PackedLossless packLossless(int format, int width, int height, int colourCount, bool hasAlpha,
-                            const uint8_t* pixels, const uint8_t* colours) {
-    PackedLossless p{format, width, height, colourCount, hasAlpha, {}};
-    int rowWidth = width;
-    size_t tableBytes = 0;
-    if (format == 3) {
-        // Index rows are padded to whole 32-bit words.
-        rowWidth = (width + 3) & ~3;
-        p.colourCount = std::clamp(colourCount, 1, 256);
-        tableBytes = size_t(p.colourCount) * (hasAlpha ? 4 : 3);
-    }
-    size_t pixelBytes = size_t(rowWidth) * size_t(height) * (size_t(1) << format) / 8;
-    p.data = tableBytes ? deflate9(colours, tableBytes, pixels, pixelBytes) : deflate9(pixels, pixelBytes);
-    return p;
-}
-
 std::shared_ptr<SwfBitmap> SwfBitmap::lossless(SwfContext& ctx, int format, int width, int height,
                                                int colourCount, bool hasAlpha, const uint8_t* pixels,
                                                const uint8_t* colours) {
-    return lossless(ctx, packLossless(format, width, height, colourCount, hasAlpha, pixels, colours));
-}
-
-std::shared_ptr<SwfBitmap> SwfBitmap::lossless(SwfContext& ctx, PackedLossless p) {
     DefineBitsLossless t;
     t.id = ctx.nextCharacterId();
-    t.alpha = p.hasAlpha;
-    t.format = uint8_t(p.format);
-    // A colour-mapped bitmap is written with its padded row width.
-    t.width = uint16_t(p.format == 3 ? (p.width + 3) & ~3 : p.width);
-    t.height = uint16_t(p.height);
-    if (p.format == 3) t.colorTableSize = uint8_t(p.colourCount - 1);
-    t.data = ctx.cachePayload(std::move(p.data));
+    t.alpha = hasAlpha;
+    t.format = uint8_t(format);
+    int rowWidth = width;
+    size_t tableBytes = 0;
+    if (format == 3) {
+        // Index rows are padded to whole 32-bit words, and the padded width is the one written.
+        rowWidth = (width + 3) & ~3;
+        colourCount = std::clamp(colourCount, 1, 256);
+        t.colorTableSize = uint8_t(colourCount - 1);
+        tableBytes = size_t(colourCount) * (hasAlpha ? 4 : 3);
+    }
+    t.width = uint16_t(rowWidth);
+    t.height = uint16_t(height);
+    size_t pixelBytes = size_t(rowWidth) * size_t(height) * (size_t(1) << format) / 8;
+    std::vector<uint8_t> packed =
+        tableBytes ? deflate9(colours, tableBytes, pixels, pixelBytes) : deflate9(pixels, pixelBytes);
+    t.data = ctx.cachePayload(std::move(packed));
     uint16_t id = t.id;
-    return std::shared_ptr<SwfBitmap>(new SwfBitmap(id, p.width, p.height, std::move(t)));
+    return std::shared_ptr<SwfBitmap>(new SwfBitmap(id, width, height, std::move(t)));
 }
 
 void SwfBitmap::emitInto(FrameTags& tags) {

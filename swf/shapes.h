@@ -10,16 +10,6 @@ namespace tavlo::swf {
 
 // A bitmap definition. Its payload goes to the bitmap cache when it is made; the tag is emitted
 // once, into the frame of the first shape placed with it.
-// A lossless bitmap compressed but not yet made a character: callers that weigh two candidates
-// keep the smaller one and no id is spent on the other.
-struct PackedLossless {
-    int format = 3, width = 0, height = 0, colourCount = 0;
-    bool hasAlpha = false;
-    std::vector<uint8_t> data; // zlib: the colour table, then the pixels
-};
-PackedLossless packLossless(int format, int width, int height, int colourCount, bool hasAlpha,
-                            const uint8_t* pixels, const uint8_t* colours);
-
 class SwfBitmap {
 public:
     // DefineBitsJPEG2 with JPEG (or PNG) data.
@@ -33,7 +23,6 @@ public:
     static std::shared_ptr<SwfBitmap> lossless(SwfContext& ctx, int format, int width, int height,
                                                int colourCount, bool hasAlpha, const uint8_t* pixels,
                                                const uint8_t* colours);
-    static std::shared_ptr<SwfBitmap> lossless(SwfContext& ctx, PackedLossless packed);
 
     uint16_t id() const { return id_; }
     int width() const { return width_; }

@@ -5,6 +5,7 @@
 #include "movie/movie_compression.h"
 #include "tests/movie/built_movie.h"
 #include "tests/movie/generated_project.h"
+#include "tests/movie/typing_frames.h"
 #include "tests/support/recording_prompts.h"
 #include "tests/support/temp_home.h"
 #include "tests/swf/swf_test_util.h"
@@ -233,25 +234,8 @@ TEST_F(MovieBuilderTest, PaletteModeMapsThePicturesToTheMoviePalette) {
     EXPECT_EQ(test::yaswfpProblems(b.result.files.movie), "");
 }
 
-// Typing in a busy window: the caret blinks every frame and moves on with each new letter.
-class TypingWithCaret : public FrameSource {
-public:
-    bool picture(int index, project::PixelBuffer& out) override {
-        out = project::PixelBuffer(320, 60, 0);
-        for (int y = 0; y < 60; ++y)
-            for (int x = 0; x < 320; ++x) out.row(y)[x] = std::uint32_t((x * 7 + y * 13) % 200 + 40) * 0x010101u;
-        const int letters = index / 4;
-        for (int l = 0; l < letters; ++l)
-            for (int y = 20; y < 32; ++y)
-                for (int x = 0; x < 5; ++x) out.row(y)[20 + l * 7 + x] = (x + y) % 3 ? 0x102080u : 0x2040C0u;
-        if (index % 2 == 0)
-            for (int y = 18; y < 34; ++y) out.row(y)[20 + letters * 7] = 0;
-        return true;
-    }
-};
-
 TEST_F(MovieBuilderTest, TransparentUpdatesMakeATypingMovieSmaller) {
-    makeProject(320, 60, std::vector<int>(40, 10));
+    makeProject(TypingWithCaret::kWidth, TypingWithCaret::kHeight, std::vector<int>(40, 10));
     long long size[2];
     for (bool transparent : {false, true}) {
         TypingWithCaret typing;

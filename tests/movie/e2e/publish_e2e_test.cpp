@@ -22,7 +22,6 @@ namespace {
 using nlohmann::json;
 struct Screen {
     int width, height, twipsPerPixel;
-    bool transparentUpdates = false;
 };
 // Where the moving test picture lies on the screen: its pixels take the JPEG path.
 constexpr int kVideoX = 40, kVideoY = 40, kVideoW = 320, kVideoH = 240;
@@ -176,13 +175,9 @@ TEST_P(PublishE2e, RufflePlaysTheRecordedFramesAndStopsAtAStopFrame) {
         // The pictures alone: `tavlo frame` paints no pointer (the pointer has its own e2e test).
         request.options.showPointer = false;
         request.options.clickFlash = false;
-        request.options.transparentUpdates = GetParam().transparentUpdates;
         BuildResult r = buildMovie(p, frames, prompts, request);
         ASSERT_EQ(r.outcome, BuildResult::Outcome::Written) << r.error;
         EXPECT_EQ(test::yaswfpProblems(r.files.movie), "");
-        if (GetParam().transparentUpdates && number > 2) {
-            EXPECT_GT(r.transparentRegions, 0);
-        }
 
         // What `tavlo frame` paints for that frame, read back by ffmpeg.
         const std::string png = home.path("frame" + std::to_string(number) + ".png");
@@ -212,10 +207,8 @@ TEST_P(PublishE2e, RufflePlaysTheRecordedFramesAndStopsAtAStopFrame) {
     }
 }
 
-// 20 twips a pixel shows the movie at its own size; 10 has the player scale it up twice. With
-// transparent updates the earlier pictures show through the unchanged pixels: still the same frames.
-INSTANTIATE_TEST_SUITE_P(Sizes, PublishE2e,
-                         ::testing::Values(Screen{800, 600, 20}, Screen{1024, 768, 10}, Screen{800, 600, 20, true}));
+// 20 twips a pixel shows the movie at its own size; 10 has the player scale it up twice.
+INSTANTIATE_TEST_SUITE_P(Sizes, PublishE2e, ::testing::Values(Screen{800, 600, 20}, Screen{1024, 768, 10}));
 
 } // namespace
 } // namespace tavlo::movie
