@@ -94,6 +94,19 @@ int runInfo(const std::vector<std::string>& args) {
     j["damaged"] = report.damaged;
     j["corrupted"] = p.corrupted;
     j["buildCounter"] = p.settings.buildCounter;
+    if (const project::BuildStatistics& b = p.settings.lastBuild; b != project::BuildStatistics{})
+        j["lastBuild"] = {{"swfFrames", b.swfFrames},
+                          {"segments", b.segments},
+                          {"sizeKb", b.sizeKb},
+                          {"playbackSeconds", b.playbackSeconds},
+                          {"frameRate", b.frameRate},
+                          {"regions", b.regions},
+                          {"newBitmaps", b.newBitmaps},
+                          {"reusedBitmaps", b.reusedBitmaps},
+                          {"plainRectangles", b.plainRectangles},
+                          {"transparentRegions", b.transparentRegions},
+                          {"skippedRegions", b.skippedRegions},
+                          {"truncated", b.truncated != 0}};
     if (report.damaged) j["problem"] = report.problem;
     if (frames) {
         j["frames"] = nlohmann::json::array();

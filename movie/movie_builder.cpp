@@ -900,8 +900,22 @@ bool applyBuild(project::Project& project, const BuildResult& result) {
     for (std::size_t i = 0; i < frames.size(); ++i) frames[i]->frame.movieTime = result.movieTimes[i];
     const bool completed =
         result.outcome == BuildResult::Outcome::Written || result.outcome == BuildResult::Outcome::Truncated;
-    if (completed && result.buildNumber > 0) project.settings.buildCounter = std::uint32_t(result.buildNumber);
-    return completed;
+    if (!completed) return false;
+    if (result.buildNumber > 0) project.settings.buildCounter = std::uint32_t(result.buildNumber);
+    project::BuildStatistics& s = project.settings.lastBuild;
+    s.swfFrames = result.swfFrames;
+    s.segments = result.segments;
+    s.sizeKb = int(std::clamp<long long>(result.sizeKb, 0, INT32_MAX));
+    s.playbackSeconds = result.playbackSeconds;
+    s.frameRate = result.frameRate;
+    s.regions = result.regions;
+    s.newBitmaps = result.newBitmaps;
+    s.reusedBitmaps = result.reusedBitmaps;
+    s.plainRectangles = result.plainRectangles;
+    s.transparentRegions = result.transparentRegions;
+    s.skippedRegions = result.skippedRegions;
+    s.truncated = result.outcome == BuildResult::Outcome::Truncated;
+    return true;
 }
 
 } // namespace tavlo::movie

@@ -85,7 +85,8 @@ struct BuildResult {
 BuildResult buildMovie(const project::Project& project, FrameSource& frames, UiPrompts& prompts,
                        const BuildRequest& request);
 // Stores what a build found in the project: the frames' movie times and, after a complete or
-// truncated movie, its number as the build counter. True when the counter was raised.
+// truncated movie, its number as the build counter and its figures as the last build's. True when
+// the counter was raised.
 bool applyBuild(project::Project& project, const BuildResult& result);
 
 } // namespace tavlo::movie

@@ -47,6 +47,13 @@ Ref slot(Ref old, bool present) {
     return present ? (old ? old : 1) : 0;
 }
 
+// The stored order of the last build's figures; new ones only ever go at the end.
+std::array<int*, 12> buildStatisticsFields(BuildStatistics& b) {
+    return {&b.swfFrames,       &b.segments,           &b.sizeKb,         &b.playbackSeconds,
+            &b.frameRate,       &b.regions,            &b.newBitmaps,     &b.reusedBitmaps,
+            &b.plainRectangles, &b.transparentRegions, &b.skippedRegions, &b.truncated};
+}
+
 template <std::size_t N> void putInts(SectionWriter& w, const std::array<int, N>& a) {
     for (int v : a) w.integer(v);
 }
@@ -335,6 +342,10 @@ void writeTrailer(SectionWriter& w, const Project& p, const SectionWriteOptions&
         w.text(u.youTubeDescription);
         w.text(u.youTubeTags);
         w.integer(u.youTubePrivacy);
+        BuildStatistics last = s.lastBuild;
+        const auto numbers = buildStatisticsFields(last);
+        w.integer(std::int64_t(numbers.size()));
+        for (const int* n : numbers) w.integer(*n);
     }
 }
 
@@ -678,6 +689,18 @@ bool readTrailer(SectionReader& r, Project& p, int v, const SectionReadOptions& 
                                !r.text(u.youTubeTags) || !r.integer(u.youTubePrivacy)))
             return false;
         u.version = kUploadVersion;
+        // The last build's figures, in files written since they were kept: a count, then numbers
+        // (those beyond what this version knows are skipped).
+        if (r.remaining() > 0) {
+            int count = 0;
+            if (!r.count(count, 1 << 16, 2)) return false;
+            const auto numbers = buildStatisticsFields(s.lastBuild);
+            for (int i = 0; i < count; ++i) {
+                int value = 0;
+                if (!r.integer(value)) return false;
+                if (std::size_t(i) < numbers.size()) *numbers[std::size_t(i)] = value;
+            }
+        }
     }
     return r.ok();
 }

@@ -81,6 +81,16 @@ struct UploadSettings {
     bool operator==(const UploadSettings&) const = default;
 };
 
+// What the last complete (or truncated) movie build found, for `tavlo info` and the editor. Kept
+// after the upload block as a count of numbers, so a later list can grow and older files read 0.
+struct BuildStatistics {
+    int swfFrames = 0, segments = 0, sizeKb = 0, playbackSeconds = 0, frameRate = 0;
+    int regions = 0, newBitmaps = 0, reusedBitmaps = 0, plainRectangles = 0, transparentRegions = 0,
+        skippedRegions = 0;
+    int truncated = 0; // 1 when a limit ended the build early
+    bool operator==(const BuildStatistics&) const = default;
+};
+
 // The trailer values other than frames, marks, pointer shapes and sources.
 struct PublishSettings {
     std::uint16_t previewWidth = 0, previewHeight = 0;
@@ -125,6 +135,7 @@ struct PublishSettings {
     std::array<int, 3> item40{};
     std::array<int, 6> webVideo{};
     UploadSettings upload;
+    BuildStatistics lastBuild;
     bool operator==(const PublishSettings&) const = default;
 };
 

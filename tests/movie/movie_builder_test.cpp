@@ -471,10 +471,19 @@ TEST_F(MovieBuilderTest, TheRunLeavesTheProjectAndApplyBuildStoresTheMovieTimes)
     EXPECT_EQ(b.result.movieTimes, (std::vector<int>{0, 50, 150}));
     EXPECT_EQ(b.result.buildNumber, 1);
     for (const project::FrameNode* f : project.frames()) EXPECT_EQ(f->frame.movieTime, -7);
+    EXPECT_EQ(project.settings.lastBuild, project::BuildStatistics{});
     applyBuild(project, b.result);
     std::vector<int> stored;
     for (const project::FrameNode* f : project.frames()) stored.push_back(f->frame.movieTime);
     EXPECT_EQ(stored, b.result.movieTimes);
+    // The build's figures are kept as the last build's.
+    const project::BuildStatistics& last = project.settings.lastBuild;
+    EXPECT_EQ(last.swfFrames, b.result.swfFrames);
+    EXPECT_EQ(last.regions, b.result.regions);
+    EXPECT_EQ(last.newBitmaps, b.result.newBitmaps);
+    EXPECT_EQ(last.sizeKb, b.result.sizeKb);
+    EXPECT_EQ(last.frameRate, 20);
+    EXPECT_EQ(last.truncated, 0);
 }
 
 } // namespace

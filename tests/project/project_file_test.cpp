@@ -561,6 +561,40 @@ TEST(ProjectFile, TrailerItemsSitWhereTheFormatPutsThem) {
     EXPECT_NE(trailer.substr(b + 677 + 68, 4), std::string(4, '\0'));
 }
 
+TEST(ProjectFile, TheLastBuildsFiguresFollowTheUploadBlockAndOlderFilesReadNone) {
+    Project p;
+    p.frameWidth = 64;
+    p.frameHeight = 48;
+    p.appendCapturedFrame(test::captureContext(64, 48));
+    BuildStatistics& b = p.settings.lastBuild;
+    b = {301, 2, 120, 45, 20, 900, 300, 250, 80, 40, 3, 1};
+    const std::string section = writeProjectSection(p, {kCurrentVersion, "/p"});
+    const std::string figures = "12\n301\n2\n120\n45\n20\n900\n300\n250\n80\n40\n3\n1\n";
+    ASSERT_GE(section.size(), figures.size());
+    EXPECT_EQ(section.substr(section.size() - figures.size()), figures) << "the section's last item";
+
+    auto read = [&](const std::string& bytes) {
+        Project q;
+        q.frameWidth = 64;
+        q.frameHeight = 48;
+        int version = 0;
+        EXPECT_EQ(readProjectSection(bytes, q, version), SectionStatus::Ok);
+        return q.settings.lastBuild;
+    };
+    const std::string before = section.substr(0, section.size() - figures.size());
+    struct Case {
+        const char* what;
+        std::string bytes;
+        BuildStatistics expected;
+    } cases[] = {
+        {"as written", section, b},
+        {"an older file without them", before, BuildStatistics{}},
+        {"a later file with two more", before + "14\n301\n2\n120\n45\n20\n900\n300\n250\n80\n40\n3\n1\n7\n8\n", b},
+        {"an earlier list of two", before + "2\n301\n2\n", BuildStatistics{301, 2}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(read(c.bytes), c.expected) << c.what;
+}
+
 TEST(ProjectFile, UpgradeRowsAroundTheirVersions) {
     TempHome home;
     Project p;

@@ -138,7 +138,12 @@ TEST_P(PublishE2e, RufflePlaysTheRecordedFramesAndStopsAtAStopFrame) {
     EXPECT_TRUE(test::fileBytes(recording) == saved) << "a held project was written";
     std::string info;
     ASSERT_EQ(test::runCommand(std::string(TAVLO_BINARY) + " info " + recording, &info), 0);
-    EXPECT_EQ(json::parse(info, nullptr, false)["buildCounter"], 2) << info;
+    const json described = json::parse(info, nullptr, false);
+    EXPECT_EQ(described["buildCounter"], 2) << info;
+    // The second build's figures came with it.
+    EXPECT_EQ(described["lastBuild"]["swfFrames"], s["swf_frames"]) << info;
+    EXPECT_EQ(described["lastBuild"]["newBitmaps"], s["new_bitmaps"]) << info;
+    EXPECT_EQ(described["lastBuild"]["truncated"], false) << info;
     // Builds that cannot run end non-zero with their message.
     std::string message;
     EXPECT_NE(test::runCommand(std::string(TAVLO_BINARY) + " publish " + recording + " -o " +
