@@ -200,8 +200,7 @@ void Annotations::placeFrameAction(const AnnotationEvent& e, const FramePosition
 }
 
 // The sprite enters (when it has an entrance of its own), stays at rest until the start of its end
-// frame and leaves there; only what lies in the timeline it was built in is placed (a later segment
-// replaces the whole timeline anyway).
+// frame, across segment splits, and leaves there.
 void Annotations::placeBubble(AnnotationEvent& e, const FramePositions& at) {
     const int d = e.swfFrame;
     Segment& segment = segments_.holding(d);
@@ -216,12 +215,12 @@ void Annotations::placeBubble(AnnotationEvent& e, const FramePositions& at) {
         const auto s = editor::entranceState(*e.animation, 10.0 * e.animation->entranceDuration, e.outer, movie);
         if (s.opacity < 1.0) clip.setColourTransform(256, 256, 256, int(s.opacity * 256), 0, 0, 0, 0);
     }
-    Segments::localFrame(segment, b).place(clip);
     const int g = annotationEndFrame(at.start, at.emitted, e.end, b, at.movieEnd);
-    const bool removed = g < end;
-    if (removed) {
-        Segments::localFrame(segment, g).remove(clip);
-        if (e.animation && editor::hasExitEffect(*e.animation)) animate(e, segment, g, end, false);
+    showUntil(clip, b, g, at.movieEnd);
+    const bool removed = g < at.movieEnd;
+    if (removed && e.animation && editor::hasExitEffect(*e.animation)) {
+        Segment& last = segments_.holding(g);
+        animate(e, last, g, segmentEnd(last, at.movieEnd), false);
     }
     if (e.bubble->forward || e.bubble->back) wireNavigation(e, at, b, removed ? g : -1);
 }
@@ -268,16 +267,12 @@ swf::SwfTransformClip& Annotations::bubbleClip(AnnotationEvent& e, const std::st
 
 // The arrows seek to the bubble's end and to the bubble before; the control bar learns both ends.
 void Annotations::wireNavigation(AnnotationEvent& e, const FramePositions& at, int b, int g) {
-    Segment& segment = segments_.holding(b);
     const int last = std::max(b, at.movieEnd - 1);
     int forwardTo = g >= 0 ? g : last;
     if (e.showUntil > 0 && at.emitted[std::size_t(e.showUntil)])
         forwardTo = std::max(b + 1, at.start[std::size_t(e.showUntil)]);
     forwardTo = std::min(forwardTo, last);
-    auto show = [&](swf::SwfButton& button) {
-        Segments::localFrame(segment, b).place(button);
-        if (g >= 0) Segments::localFrame(segment, g).remove(button);
-    };
+    auto show = [&](swf::SwfButton& button) { showUntil(button, b, g >= 0 ? g : at.movieEnd, at.movieEnd); };
     if (e.bubble->forward) {
         addSeek(*e.bubble->forward, forwardTo, 2);
         show(*e.bubble->forward);
@@ -301,36 +296,27 @@ void Annotations::wireNavigation(AnnotationEvent& e, const FramePositions& at, i
 // there first), with the button over it when a click or hover does anything.
 void Annotations::placeHotspot(AnnotationEvent& e, const FramePositions& at) {
     const int b = e.swfFrame;
-    Segment& segment = segments_.holding(b);
     auto clip = std::make_unique<swf::SwfClip>(ctx_, *e.body, e.name);
     clip->depth = e.overText ? kHotspotOverTextDepth : kHotspotDepth;
-    Segments::localFrame(segment, b).place(*clip);
     swf::SwfButton& button = *e.hotspot->button;
     const bool wired = wireHotspotButton(e, at);
-    if (wired) {
-        button.depth = clip->depth;
-        Segments::localFrame(segment, b).place(button);
-    }
+    button.depth = clip->depth;
     const int g = annotationEndFrame(at.start, at.emitted, e.end, b, at.movieEnd);
-    if (g >= at.movieEnd || &segments_.holding(g) != &segment) {
-        clips_.push_back(std::move(clip));
-        return; // shown to the end of its timeline
-    }
     int gone = g;
-    if (e.fadesOut) {
-        swf::SwfFrame& f = Segments::localFrame(segment, g);
+    if (g < at.movieEnd && e.fadesOut) {
+        Segment& fading = segments_.holding(g);
+        swf::SwfFrame& f = Segments::localFrame(fading, g);
         f.addStep(swf::SetTargetStep(e.name));
         f.addStep(swf::GotoFrameStep(std::uint16_t(e.hotspot->fadeOutStart)));
         f.addStep(swf::PlayStep());
         f.addStep(swf::SetTargetStep(""));
         f.closeActions();
-        gone = g + e.hotspot->fadeOutLength;
+        // A fade-out that runs past its timeline's last frame leaves the sprite there, faded; the
+        // next segment does not show it again.
+        gone = std::min(g + e.hotspot->fadeOutLength, segmentEnd(fading, at.movieEnd));
     }
-    // The fade-out may run past the timeline's last frame: the sprite then stays, faded.
-    if (gone < segmentEnd(segment, at.movieEnd)) {
-        Segments::localFrame(segment, gone).remove(*clip);
-        if (wired) Segments::localFrame(segment, gone).remove(button);
-    }
+    showUntil(*clip, b, gone, at.movieEnd);
+    if (wired) showUntil(button, b, gone, at.movieEnd);
     clips_.push_back(std::move(clip));
 }
 
@@ -378,6 +364,16 @@ bool Annotations::wireHotspotButton(AnnotationEvent& e, const FramePositions& at
         button.addStep(swf::SetTargetStep(""), 8);
     }
     return true;
+}
+
+void Annotations::showUntil(swf::SwfObject& object, int from, int until, int movieEnd) {
+    std::size_t k = 0;
+    while (k + 1 < segments_.count() && segments_[k + 1].start <= from) ++k;
+    Segments::localFrame(segments_[k], from).place(object);
+    for (++k; k < segments_.count() && segments_[k].start < until; ++k)
+        Segments::localFrame(segments_[k], segments_[k].start).place(object);
+    // Nothing to take away where it was never placed again (the end lies in a segment it left).
+    if (until < movieEnd) Segments::localFrame(segments_.holding(until), until).remove(object);
 }
 
 int Annotations::segmentEnd(const Segment& segment, int movieEnd) {

@@ -74,6 +74,10 @@ private:
     bool wireHotspotButton(AnnotationEvent& e, const FramePositions& at);
     // The first global SWF frame after the segment's own.
     int segmentEnd(const Segment& segment, int movieEnd);
+    // Shows `object` from global frame `from` until `until` (to the end when that is past the
+    // movie). A later segment replaces the whole timeline, so it is placed again at the first frame
+    // of every segment that begins before `until`.
+    void showUntil(swf::SwfObject& object, int from, int until, int movieEnd);
     swf::SwfFrame& frameAt(int global) { return Segments::localFrame(segments_.holding(global), global); }
 
     swf::SwfContext& ctx_;

@@ -9,6 +9,7 @@
 
 #include <climits>
 #include <map>
+#include <optional>
 #include <set>
 
 namespace tavlo::movie {
@@ -208,6 +209,63 @@ TEST_F(BubbleMovieTest, ShownUntilAFrameTheBubbleGoesAtTheStartOfTheFrameAfterIt
         ASSERT_EQ(shown.size(), 1u);
         EXPECT_EQ(shown.begin()->second.placed, b.result.frameStart[1]);
         EXPECT_EQ(shown.begin()->second.removed, c.goneAt ? b.result.frameStart[std::size_t(c.goneAt)] : -1);
+    }
+}
+
+// Where a segment's clip shows the object named with `prefix`: the local frames of its placings
+// and of its removal (-1: none).
+struct SegmentShowing {
+    std::vector<int> placed;
+    int removed = -1;
+};
+SegmentShowing showingIn(const swf::DefineSprite& segment, const std::string& prefix) {
+    SegmentShowing out;
+    std::set<uint16_t> ids;
+    int frame = 0;
+    for (const swf::Tag& t : segment.tags) {
+        if (t.is<swf::ShowFrame>()) ++frame;
+        if (const auto* p = t.as<swf::PlaceObject2>(); p && p->name && p->name->rfind(prefix, 0) == 0) {
+            out.placed.push_back(frame);
+            ids.insert(*p->characterId);
+        }
+        if (const auto* r = t.as<swf::RemoveObject>(); r && ids.count(r->characterId)) out.removed = frame;
+    }
+    return out;
+}
+
+TEST_F(BubbleMovieTest, ABubbleAndAHotspotShownPastASegmentSplitComeBackInTheNextSegmentUntilTheirEnd) {
+    makeProject(160, 100, {50, 70000, 50, 50, 50}); // frame 3 begins a new segment
+    bubble(2, u"Across");
+    project::Frame& f = project.frameAt(2)->frame;
+    f.bubbleShowUntil = 1;
+    f.bubbleShowUntilFrame = 3;
+    f.hotspotOn = 1;
+    f.hotspotShowUntil = 1;
+    f.hotspotShowUntilFrame = 3;
+    f.hotspotRect[0] = 10;
+    f.hotspotRect[1] = 10;
+    f.hotspotRect[2] = 60;
+    f.hotspotRect[3] = 40;
+    f.hotspotThickness = 3;
+    f.hotspotIgnoreClick = 1;
+    const Built b = build();
+    ASSERT_EQ(b.result.outcome, BuildResult::Outcome::Written) << b.result.error;
+    ASSERT_EQ(b.result.segments, 2);
+    const int split = b.result.segmentStart[1];
+    ASSERT_EQ(b.result.frameStart[3], split);
+    std::optional<uint16_t> clip; // the second segment's clip, placed in the main timeline
+    for (const swf::Tag& t : b.file.tags)
+        if (const auto* p = t.as<swf::PlaceObject2>(); p && p->name && *p->name == "movie00001") clip = p->characterId;
+    ASSERT_TRUE(clip.has_value());
+    std::optional<swf::DefineSprite> second;
+    for (const auto& sprite : test::tagsOf<swf::DefineSprite>(b.file.tags))
+        if (sprite.id == *clip) second = sprite;
+    ASSERT_TRUE(second.has_value());
+    for (const char* prefix : {"tb", "hot"}) {
+        SCOPED_TRACE(prefix);
+        const SegmentShowing s = showingIn(*second, prefix);
+        EXPECT_EQ(s.placed, std::vector<int>{0});
+        EXPECT_EQ(s.removed, b.result.frameStart[4] - split);
     }
 }
 

@@ -79,6 +79,9 @@ TEST(BubbleE2e, ABubbleBuildsUpShowsItsTextAndItsArrowSeeksPastIt) {
         steps.push_back({{"pixels", "build" + std::to_string(k)}, {"points", body}});
         steps.push_back({{"wait", 250}});
     }
+    // Built up by now even when the player started late.
+    steps.push_back({{"wait", 1000}});
+    steps.push_back({{"pixels", "built"}, {"points", body}});
     steps.push_back({{"pixels", "text"}, {"points", line}});
     const QPoint arrow = layout.forwardButton.center();
     steps.push_back({{"click", json::array({arrow.x(), arrow.y()})}});
@@ -100,7 +103,7 @@ TEST(BubbleE2e, ABubbleBuildsUpShowsItsTextAndItsArrowSeeksPastIt) {
     }
     EXPECT_TRUE(sawWhite) << out;
     EXPECT_TRUE(sawBetween) << out;
-    EXPECT_TRUE(near(rgbAt(result, "build11", 0), blue, 12)) << out;
+    EXPECT_TRUE(near(rgbAt(result, "built", 0), blue, 12)) << out;
     // The text draws dark pixels in its line (glyph shapes are the player's own).
     int dark = 0;
     for (std::size_t k = 0; k < line.size(); ++k) {
