@@ -23,6 +23,11 @@ struct MovieOptions {
     bool chapterList = false;
     // Output size W' x H' when the movie is resized; 0 keeps the content size.
     int outputWidth = 0, outputHeight = 0;
+    // "网页显示大小": 0 full (100%), 1 three quarters, 2 half, 3 the preview's size, 4 custom
+    // (`pageWidth` x `pageHeight`, which is then also the output size).
+    int pageSize = 0;
+    int pageWidth = 0, pageHeight = 0;
+    bool lockAspect = false; // "锁定屏幕高宽比": typing one custom dimension sets the other
 
     // Flash effects: opening and closing transitions.
     bool fadeInAtStart = false;  // "开始时淡入影片"

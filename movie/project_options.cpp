@@ -12,6 +12,11 @@ constexpr int kTransparentUpdatesBit = 2;
 
 int withBit(int stored, int bit, bool on) { return on ? stored | bit : stored & ~bit; }
 
+// The page settings' lines: create the page, compress, display size, custom width and height, lock.
+constexpr std::size_t kPageSize = 2, kPageWidth = 3, kPageHeight = 4, kLockAspect = 5;
+constexpr int kCustomPageSize = 4;
+constexpr int kLargestPage = 16000; // beyond a movie's own limits: a damaged value
+
 // Outside 0..100 the value is not a quality anybody chose.
 int sensibleQuality(int q) { return q >= 0 && q <= 100 ? q : 90; }
 
@@ -47,6 +52,15 @@ MovieOptions movieOptionsOf(const project::Project& project) {
     // A flash of no size shows nothing, a huge one is a damaged value.
     o.clickFlashSize = std::clamp(b.mixed[3], 1, 100);
     o.compress = b.flashOutput != 0;
+    const int pageSize = s.htmlPage[kPageSize];
+    o.pageSize = pageSize >= 0 && pageSize <= kCustomPageSize ? pageSize : 0; // else damaged: full size
+    o.pageWidth = std::clamp(s.htmlPage[kPageWidth], 0, kLargestPage);
+    o.pageHeight = std::clamp(s.htmlPage[kPageHeight], 0, kLargestPage);
+    o.lockAspect = s.htmlPage[kLockAspect] != 0;
+    if (o.pageSize == kCustomPageSize && o.pageWidth > 0 && o.pageHeight > 0) {
+        o.outputWidth = o.pageWidth;
+        o.outputHeight = o.pageHeight;
+    }
     o.frameRate = std::clamp(s.flashEffects1, 0, 120);
     o.buttonColour = s.controlBarColours[2] & 0xFFFFFF;
     o.effectColour = rgbOf(project.defaults.effectColour);
@@ -74,6 +88,10 @@ void storeMovieOptions(const MovieOptions& o, project::Project& project) {
     b.mixed[2] = o.informationBox;
     b.mixed[3] = o.clickFlashSize;
     b.flashOutput = o.compress;
+    s.htmlPage[kPageSize] = o.pageSize;
+    s.htmlPage[kPageWidth] = o.pageWidth;
+    s.htmlPage[kPageHeight] = o.pageHeight;
+    s.htmlPage[kLockAspect] = o.lockAspect;
     s.flashEffects1 = o.frameRate;
     s.controlBarColours[2] = o.buttonColour & 0xFFFFFF;
     project.defaults.effectColour = rgbOf(o.effectColour); // the swap is its own inverse

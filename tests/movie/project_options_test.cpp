@@ -108,5 +108,29 @@ TEST(ProjectOptions, TheFlashEffectSwitchesShareTheirNumberBitByBit) {
         }
 }
 
+TEST(ProjectOptions, OnlyACustomPageSizeResizesTheMovie) {
+    struct Case {
+        const char* what;
+        std::array<int, 6> stored; // the page settings' lines
+        int outputWidth, outputHeight, pageSize;
+    };
+    const Case cases[] = {
+        {"full size", {1, 1, 0, 400, 300, 1}, 0, 0, 0},
+        {"half size", {1, 1, 2, 400, 300, 1}, 0, 0, 2},
+        {"custom", {1, 1, 4, 400, 300, 1}, 400, 300, 4},
+        {"custom without a height", {1, 1, 4, 400, 0, 1}, 0, 0, 4},
+        {"a damaged entry is full size", {1, 1, 99, 400, 300, 1}, 0, 0, 0},
+        {"a damaged size", {1, 1, 4, -5, 300, 1}, 0, 0, 4},
+    };
+    for (const Case& c : cases) {
+        project::Project p;
+        p.settings.htmlPage = c.stored;
+        const MovieOptions o = movieOptionsOf(p);
+        EXPECT_EQ(o.outputWidth, c.outputWidth) << c.what;
+        EXPECT_EQ(o.outputHeight, c.outputHeight) << c.what;
+        EXPECT_EQ(o.pageSize, c.pageSize) << c.what;
+    }
+}
+
 } // namespace
 } // namespace tavlo::movie

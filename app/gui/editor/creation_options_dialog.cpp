@@ -16,6 +16,9 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+
 namespace tavlo::gui {
 
 namespace {
@@ -48,6 +51,8 @@ CreationOptionsDialog::CreationOptionsDialog(project::Project& project, ColourCh
     right->addWidget(flashGroup());
     right->addWidget(mouseGroup());
     right->addStretch(1);
+    // Made last so the keyboard reaches the older controls as before; shown under the movie group.
+    left->insertWidget(2, sizeGroup());
     columns->addLayout(left);
     columns->addLayout(right);
     layout->addLayout(columns);
@@ -142,6 +147,42 @@ QWidget* CreationOptionsDialog::mouseGroup() {
     return group;
 }
 
+QWidget* CreationOptionsDialog::sizeGroup() {
+    auto* group = new QGroupBox(q("网页显示大小"));
+    auto* form = new QFormLayout(group);
+    form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+    pageSize_ = new QComboBox;
+    for (const char* entry :
+         {"全屏        (100%)", "3/4 大小        (75%)", "一半大小       (50%)", "预览大小", "自定义"})
+        pageSize_->addItem(q(entry));
+    pageSize_->setToolTip(q("自定义大小也是影片的输出大小"));
+    form->addRow(pageSize_);
+    pageWidth_ = new QSpinBox;
+    pageHeight_ = new QSpinBox;
+    for (QSpinBox* box : {pageWidth_, pageHeight_}) {
+        box->setRange(16, 16000);
+        box->setKeyboardTracking(false);
+    }
+    form->addRow(q("水平:"), pageWidth_);
+    form->addRow(q("垂直:"), pageHeight_);
+    lockAspect_ = new QCheckBox(q("锁定屏幕高宽比"));
+    form->addRow(lockAspect_);
+    connect(pageSize_, &QComboBox::currentIndexChanged, this, [this] { enableDependents(); });
+    connect(pageWidth_, &QSpinBox::valueChanged, this, [this] { followAspect(true); });
+    connect(pageHeight_, &QSpinBox::valueChanged, this, [this] { followAspect(false); });
+    return group;
+}
+
+void CreationOptionsDialog::followAspect(bool widthTyped) {
+    if (following_ || !lockAspect_->isChecked() || project_.frameWidth <= 0 || project_.frameHeight <= 0) return;
+    following_ = true;
+    if (widthTyped)
+        pageHeight_->setValue(int(std::lround(double(project_.frameHeight) * pageWidth_->value() / project_.frameWidth)));
+    else
+        pageWidth_->setValue(int(std::lround(double(project_.frameWidth) * pageHeight_->value() / project_.frameHeight)));
+    following_ = false;
+}
+
 void CreationOptionsDialog::showOptions(const movie::MovieOptions& o, const movie::QualityChoice& quality) {
     presets_[quality.preset == 1 || quality.preset == 2 ? quality.preset : 0]->setChecked(true);
     // A count the list does not hold (set elsewhere) is offered as it is, so "确定" keeps it.
@@ -164,6 +205,12 @@ void CreationOptionsDialog::showOptions(const movie::MovieOptions& o, const movi
     fadeBubbles_->setChecked(o.fadeBubbles);
     startButton_->setChecked(o.startButton);
     transparentUpdates_->setChecked(o.transparentUpdates);
+    following_ = true; // the stored size as it is
+    pageSize_->setCurrentIndex(std::clamp(o.pageSize, 0, pageSize_->count() - 1));
+    pageWidth_->setValue(o.pageWidth > 0 ? o.pageWidth : project_.frameWidth);
+    pageHeight_->setValue(o.pageHeight > 0 ? o.pageHeight : project_.frameHeight);
+    lockAspect_->setChecked(o.lockAspect);
+    following_ = false;
     showPointer_->setChecked(o.showPointer);
     shadow_->setChecked(o.pointerShadow);
     halo_->setChecked(o.pointerHalo);
@@ -187,6 +234,10 @@ void CreationOptionsDialog::enableDependents() {
     haloColourButton_->setEnabled(pointer && halo_->isChecked());
     hiddenActivity_->setEnabled(pointer && halo_->isChecked());
     clickFlashSize_->setEnabled(clickFlash_->isChecked());
+    const bool customSize = pageSize_->currentIndex() == pageSize_->count() - 1;
+    pageWidth_->setEnabled(customSize);
+    pageHeight_->setEnabled(customSize);
+    lockAspect_->setEnabled(customSize);
 }
 
 void CreationOptionsDialog::showHaloColour() {
@@ -216,6 +267,14 @@ movie::MovieOptions CreationOptionsDialog::options() const {
     o.fadeBubbles = fadeBubbles_->isChecked();
     o.startButton = startButton_->isChecked();
     o.transparentUpdates = transparentUpdates_->isChecked();
+    o.pageSize = pageSize_->currentIndex();
+    o.lockAspect = lockAspect_->isChecked();
+    o.outputWidth = o.outputHeight = 0;
+    if (o.pageSize == pageSize_->count() - 1) {
+        // A custom width is kept even, as the movie's rows are.
+        o.pageWidth = o.outputWidth = pageWidth_->value() & ~1;
+        o.pageHeight = o.outputHeight = pageHeight_->value();
+    }
     o.showPointer = showPointer_->isChecked();
     o.pointerShadow = shadow_->isChecked();
     o.pointerHalo = halo_->isChecked();

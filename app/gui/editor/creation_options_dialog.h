@@ -47,6 +47,10 @@ public:
     QCheckBox* fadeBubbles() const { return fadeBubbles_; }
     QCheckBox* startButton() const { return startButton_; }
     QCheckBox* transparentUpdates() const { return transparentUpdates_; }
+    QComboBox* pageSize() const { return pageSize_; }
+    QSpinBox* pageWidth() const { return pageWidth_; }
+    QSpinBox* pageHeight() const { return pageHeight_; }
+    QCheckBox* lockAspect() const { return lockAspect_; }
     QCheckBox* fadeIn() const { return fadeIn_; }
     QCheckBox* zoomIn() const { return zoomIn_; }
     QCheckBox* fadeOut() const { return fadeOut_; }
@@ -64,6 +68,9 @@ private:
     QWidget* movieGroup();
     QWidget* flashGroup();
     QWidget* mouseGroup();
+    QWidget* sizeGroup();
+    // With the aspect locked, the other custom dimension follows the movie's shape.
+    void followAspect(bool widthTyped);
     void showOptions(const movie::MovieOptions& o, const movie::QualityChoice& q);
     // Custom values only with "自定义设置", the pointer's extras only with the pointer, and so on.
     void enableDependents();
@@ -88,6 +95,11 @@ private:
     QCheckBox* fadeBubbles_ = nullptr;
     QCheckBox* startButton_ = nullptr;
     QCheckBox* transparentUpdates_ = nullptr;
+    QComboBox* pageSize_ = nullptr;
+    QSpinBox* pageWidth_ = nullptr;
+    QSpinBox* pageHeight_ = nullptr;
+    QCheckBox* lockAspect_ = nullptr;
+    bool following_ = false; // a dimension set by the lock, not typed
     QCheckBox* showPointer_ = nullptr;
     QCheckBox* halo_ = nullptr;
     QPushButton* haloColourButton_ = nullptr;

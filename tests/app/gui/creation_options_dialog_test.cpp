@@ -18,6 +18,8 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -247,6 +249,40 @@ TEST_F(CreationOptions, CancelAndAnUntouchedOkLeaveTheProjectAsItWas) {
     EXPECT_TRUE(project().settings == settings);
     EXPECT_EQ(project().settings.flashEffects1, 0);
     EXPECT_FALSE(session().changed());
+}
+
+TEST_F(CreationOptions, ACustomPageSizeKeepsTheShapeWhenLockedAndIsTheMoviesOutputSize) {
+    open();
+    const int w = project().frameWidth, h = project().frameHeight;
+    auto d = dialog();
+    EXPECT_FALSE(d->pageWidth()->isEnabled()) << "only the custom entry takes a size";
+    EXPECT_EQ(d->pageWidth()->value(), w) << "the movie's own size is offered";
+    d->pageSize()->setCurrentIndex(4);
+    ASSERT_TRUE(d->pageWidth()->isEnabled() && d->lockAspect()->isEnabled());
+    d->lockAspect()->setChecked(true);
+    d->pageWidth()->setValue(w / 2 + 1); // odd: made even when the dialog closes
+    EXPECT_EQ(d->pageHeight()->value(), int(std::lround(double(h) * (w / 2 + 1) / w)));
+    d->pageHeight()->setValue(h / 4);
+    EXPECT_EQ(d->pageWidth()->value(), int(std::lround(double(w) * (h / 4) / h)));
+    d->lockAspect()->setChecked(false);
+    d->pageWidth()->setValue(301);
+    EXPECT_EQ(d->pageHeight()->value(), h / 4) << "unlocked, the other stays";
+    d->accept();
+    const movie::MovieOptions o = movie::movieOptionsOf(project());
+    EXPECT_EQ(o.pageSize, 4);
+    EXPECT_EQ(o.outputWidth, 300);
+    EXPECT_EQ(o.outputHeight, h / 4);
+    EXPECT_FALSE(o.lockAspect);
+
+    // Another entry keeps the custom numbers for later but no longer resizes the movie.
+    d = dialog();
+    EXPECT_EQ(d->pageWidth()->value(), 300);
+    d->pageSize()->setCurrentIndex(1);
+    d->accept();
+    const movie::MovieOptions back = movie::movieOptionsOf(project());
+    EXPECT_EQ(back.pageSize, 1);
+    EXPECT_EQ(back.pageWidth, 300);
+    EXPECT_EQ(back.outputWidth, 0);
 }
 
 TEST_F(CreationOptions, CreateAsksForTheOptionsFirstAndCtrlDDoesNot) {
