@@ -51,12 +51,18 @@ CreationOptionsDialog::CreationOptionsDialog(project::Project& project, ColourCh
     right->addWidget(flashGroup());
     right->addWidget(mouseGroup());
     right->addStretch(1);
-    // Made last so the keyboard reaches the older controls as before; shown under the movie group.
+    // Shown under the movie group, reached by the keyboard last, so the older controls keep their
+    // places in the tab order.
     left->insertWidget(2, sizeGroup());
     columns->addLayout(left);
     columns->addLayout(right);
     layout->addLayout(columns);
     layout->addWidget(okCancelButtons(this));
+    QWidget* previous = clickFlashSize_;
+    for (QWidget* w : std::initializer_list<QWidget*>{pageSize_, pageWidth_, pageHeight_, lockAspect_}) {
+        setTabOrder(previous, w);
+        previous = w;
+    }
     showOptions(opened_, movie::qualityChoiceOf(project));
 }
 
