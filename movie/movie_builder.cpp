@@ -177,6 +177,7 @@ private:
     Stage stage() { return Stage{*current().timeline, current().start, &current().placements}; }
     void beginRun();
     void closeMovie();
+    void stopAtTheEnd();
     std::unique_ptr<FrameEffects> effects_;
     std::unique_ptr<Transitions> transitions_;
     PointerLayers pointerLayers_;
@@ -768,6 +769,16 @@ void Run::frameActions(const FrameStep& s) {
     if (goTo) annotations_.frameGoTo(s.index, at, goToTarget(project_, s.frame));
 }
 
+// The movie comes to rest on its last frame instead of starting over; the player learns that it
+// stopped. Written before the frame events, so a last frame's own go-to still moves on.
+void Run::stopAtTheEnd() {
+    if (swfFrame_ < 1) return;
+    swf::SwfFrame& last = localFrame(segments_.holding(swfFrame_ - 1), swfFrame_ - 1);
+    last.addStep(SetVariableStep("/control:playing", "0"));
+    last.addStep(swf::StopStep());
+    last.closeActions();
+}
+
 // The marks a video export reads from the movie: none until the movie is made for a video.
 void Run::videoMarks(const FrameStep&) {}
 
@@ -776,6 +787,7 @@ void Run::videoMarks(const FrameStep&) {}
 void Run::afterLoop(LoopEnd end) {
     if (pending_.valid()) pending_.get();
     if (end != LoopEnd::Cancelled) closeMovie();
+    stopAtTheEnd();
     if (progress_) progress_->step("Creating movie");
     annotations_.place({result_.frameStart, emitted_, result_.fadeStart, swfFrame_});
     result_.warnings.insert(result_.warnings.end(), annotations_.warnings().begin(), annotations_.warnings().end());

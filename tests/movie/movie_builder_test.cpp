@@ -93,6 +93,39 @@ TEST_F(MovieBuilderTest, AStopFrameStopsOneFrameAfterItsPicture) {
     EXPECT_GE(b.result.frameStart[3], stopAt + 1);
 }
 
+TEST_F(MovieBuilderTest, TheMovieComesToRestOnItsLastFrame) {
+    struct Case {
+        const char* what;
+        std::vector<int> times;
+        MovieOptions options;
+    };
+    MovieOptions closing;
+    closing.fadeOutAtEnd = true;
+    const Case cases[] = {
+        {"plain", {50, 50}, {}},
+        {"after the closing fade", {50, 50}, closing},
+        {"in a later segment", {50, 70000, 50}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        project = project::Project();
+        makeProject(64, 48, c.times);
+        Built b = build(c.options);
+        ASSERT_EQ(b.result.outcome, BuildResult::Outcome::Written) << b.result.error;
+        // The timeline holding the last SWF frame: the main one, or the last segment's clip.
+        std::vector<swf::Tag> tags = b.file.tags;
+        if (b.result.segments > 1)
+            for (const auto& sprite : test::tagsOf<swf::DefineSprite>(b.file.tags))
+                if (int(sprite.frameCount) == b.result.swfFrames - b.result.segmentStart.back()) tags = sprite.tags;
+        const int last = b.result.swfFrames - b.result.segmentStart.back() - 1;
+        const auto frames = frameStrings(tags);
+        ASSERT_GT(int(frames.size()), last);
+        EXPECT_TRUE(has(frames[std::size_t(last)], "/control:playing"));
+        EXPECT_TRUE(has(frames[std::size_t(last)], "<stop>"));
+        EXPECT_FALSE(has(frames[std::size_t(last - 1)], "<stop>"));
+    }
+}
+
 TEST_F(MovieBuilderTest, TheMainTimelineHoldsTwelveThousandFramesThenASegmentBegins) {
     makeProject(32, 24, {60000, 100}); // 600 s = 12000 SWF frames, then one more second
     MovieOptions resized; // the hand-over keeps the control clip's scale each way

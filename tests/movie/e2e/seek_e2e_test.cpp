@@ -7,6 +7,7 @@
 #include "tests/swf/swf_test_util.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <array>
 
@@ -76,6 +77,35 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SeekCase{"in the main timeline", {50, 50, 50, 50, 0}, 5, 1},
                       SeekCase{"in a later segment", {50, 50, 70000, 0}, 4, 2}),
     [](const auto& info) { return info.param.segments == 1 ? std::string("MainTimeline") : std::string("Segment"); });
+
+// Played to its end the movie rests on its last picture instead of starting over.
+TEST(EndE2e, TheMovieStopsAtItsEnd) {
+    test::TempHome home;
+    test::RecordingPrompts prompts;
+    project::Project project;
+    test::addFrames(project, kW, kH, {30, 30, 30});
+    Colours frames;
+    BuildRequest request;
+    request.outputPath = home.path("end.swf");
+    request.temporaryFolder = home.root();
+    request.options.showPointer = false;
+    const BuildResult r = buildMovie(project, frames, prompts, request);
+    ASSERT_EQ(r.outcome, BuildResult::Outcome::Written) << r.error;
+    // About a second long: after it, the third colour shows at every look over two more seconds (a
+    // loop would run through all three again).
+    nlohmann::json steps = nlohmann::json::array({{{"wait", 2000}}});
+    for (int k = 0; k < 10; ++k) {
+        steps.push_back({{"pixels", "look" + std::to_string(k)}, {"points", {{kW / 2, kH / 2}}}});
+        steps.push_back({{"wait", 200}});
+    }
+    const nlohmann::json job = {{"swf", r.files.movie}, {"width", kW}, {"height", kH}, {"steps", steps}};
+    const nlohmann::json result = test::playJob(job, home.path("job.json"));
+    if (HasFailure()) return;
+    for (int k = 0; k < 10; ++k) {
+        const auto& p = result["pixels"]["look" + std::to_string(k)][0];
+        EXPECT_TRUE(p[0].get<int>() < 16 && p[1].get<int>() < 16 && p[2].get<int>() > 240) << result.dump();
+    }
+}
 
 } // namespace
 } // namespace tavlo::movie
