@@ -39,27 +39,7 @@ protected:
         ASSERT_TRUE(display.ok());
         test::prepareHome(home);
         scene = home.path("work/scene.tavlo");
-        // A window on a desktop whose colour changes every 150 ms, so that each recorded step is a
-        // frame of its own (without the pointer: the canvas and `tavlo frame` differ only by what
-        // the editor draws).
-        std::thread user([&] {
-            display.run("xsetroot -solid '#406080'");
-            display.run("timeout 4 xmessage -geometry 200x80+40+60 -fg black -bg '#e0e0d0' 'A window' "
-                        ">/dev/null 2>&1 &");
-            std::this_thread::sleep_for(std::chrono::milliseconds(500));
-            for (int i = 0; i < 14; ++i) {
-                char colour[32];
-                std::snprintf(colour, sizeof colour, "rgb:40/%02x/80", 0x60 + i * 8);
-                display.run(std::string("xsetroot -solid ") + colour);
-                std::this_thread::sleep_for(std::chrono::milliseconds(150));
-            }
-        });
-        const int recorded = display.run(std::string(TAVLO_BINARY) + " record -o " + scene + " --area 0,0," +
-                                         std::to_string(kW) + "," + std::to_string(kH) +
-                                         " --seconds 2 --rate 5 --no-pointer >/dev/null 2>&1");
-        user.join();
-        ASSERT_EQ(recorded, 0);
-        display.run("xsetroot -solid black");
+        ASSERT_EQ(test::recordWindowScene(display, scene, kW, kH), 0);
         ASSERT_GE(frameInfo().size(), 8u) << "the recording is too short for the scenario";
         // Frame 5 holds long enough to be seen after the hotspot's jump, frame 7 is the next chapter,
         // and frame 8's fade-out makes 3 s the project's last effect duration (so that "渐近周期"

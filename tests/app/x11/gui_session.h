@@ -77,6 +77,31 @@ inline void prepareHome(const TempHome& home) {
     mkdir(home.path("work").c_str(), 0755);
 }
 
+// Records `scene` from the screen's corner (w x h, two seconds at 5 frames a second, without the
+// pointer, so that the canvas and `tavlo frame` differ only by what the editor draws): a window on
+// a desktop whose colour changes every 150 ms, so each recorded step is a frame of its own. The
+// recorder's exit status; the desktop is black again after it.
+inline int recordWindowScene(const XvfbDisplay& display, const std::string& scene, int w, int h) {
+    std::thread user([&] {
+        display.run("xsetroot -solid '#406080'");
+        display.run("timeout 4 xmessage -geometry 200x80+40+60 -fg black -bg '#e0e0d0' 'A window' "
+                    ">/dev/null 2>&1 &");
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        for (int i = 0; i < 14; ++i) {
+            char colour[32];
+            std::snprintf(colour, sizeof colour, "rgb:40/%02x/80", 0x60 + i * 8);
+            display.run(std::string("xsetroot -solid ") + colour);
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        }
+    });
+    const int recorded = display.run(std::string(TAVLO_BINARY) + " record -o " + scene + " --area 0,0," +
+                                     std::to_string(w) + "," + std::to_string(h) +
+                                     " --seconds 2 --rate 5 --no-pointer >/dev/null 2>&1");
+    user.join();
+    display.run("xsetroot -solid black");
+    return recorded;
+}
+
 class GuiDesktop {
 public:
     GuiDesktop(const XvfbDisplay& display, const TempHome& home) : display_(display), home_(home) {}
