@@ -53,7 +53,7 @@ struct MovieOptions {
     int clickFlashSize = 12;          // its radius in pixels (frames of the flash sprite)
     std::uint32_t clickFlashColour = 0xFF0000;
     // Control-bar button colour, which tints the start button.
-    std::uint32_t buttonColour = 0xC2FFFF;
+    std::uint32_t buttonColour = 0xFFFFC2;
     // The colour that frame effects fade from and to and that the sweeping highlight shows, 0x00RRGGBB.
     std::uint32_t effectColour = 0x000000;
 };

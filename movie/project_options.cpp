@@ -62,7 +62,7 @@ MovieOptions movieOptionsOf(const project::Project& project) {
         o.outputHeight = o.pageHeight;
     }
     o.frameRate = std::clamp(s.flashEffects1, 0, 120);
-    o.buttonColour = s.controlBarColours[2] & 0xFFFFFF;
+    o.buttonColour = rgbOf(s.controlBarColours[2]); // stored as a colour reference
     o.effectColour = rgbOf(project.defaults.effectColour);
     return withQuality(o, qualityChoiceOf(project));
 }
@@ -93,7 +93,7 @@ void storeMovieOptions(const MovieOptions& o, project::Project& project) {
     s.htmlPage[kPageHeight] = o.pageHeight;
     s.htmlPage[kLockAspect] = o.lockAspect;
     s.flashEffects1 = o.frameRate;
-    s.controlBarColours[2] = o.buttonColour & 0xFFFFFF;
+    s.controlBarColours[2] = rgbOf(o.buttonColour); // the swap is its own inverse
     project.defaults.effectColour = rgbOf(o.effectColour); // the swap is its own inverse
     // The presets are kept when the values are theirs; anything else is a custom choice.
     if (o.jpegQuality == 50 && o.maximumColours == 8192) {

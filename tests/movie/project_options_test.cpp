@@ -17,7 +17,7 @@ TEST(ProjectOptions, ANewProjectShowsThePointerInTrueColour) {
     EXPECT_EQ(o.jpegQuality, 90);
     EXPECT_EQ(o.frameRate, 0);
     EXPECT_FALSE(o.fadeInAtStart || o.zoomInAtStart || o.fadeOutAtEnd || o.zoomOutAtEnd);
-    EXPECT_EQ(o.buttonColour, 0xC2FFFFu);
+    EXPECT_EQ(o.buttonColour, 0xFFFFC2u) << "the scheme's pale yellow, stored as the colour reference 0xC2FFFF";
     EXPECT_EQ(o.effectColour, 0xFFFFFFu);
 }
 
