@@ -58,7 +58,7 @@ void keepTrackLongEnough(BarBox& track) {
 // One row: buttons, track, then time display, volume, information and full-screen room.
 void placeOneRow(BarGeometry& g, const BarOptions& o) {
     const int G = g.buttonWidth;
-    const int timeWidth = o.showTime ? g.timeWidth : 0;
+    const int timeWidth = g.timeWidth; // 0 without the time display
     const int rightItems = int(o.showVolume) + int(o.showInfoButton) + int(o.showFullScreen);
 
     int left = 2 * (g.margin + 4 * G);

@@ -103,7 +103,7 @@ EncodedRegion RegionEncoder::encode(const std::uint32_t* current, std::uint32_t*
     const int indexRow = (w + 3) & ~3; // index rows are padded to 32 bits
     colours_.resize(std::size_t(w) * h);
     indices_.assign(std::size_t(indexRow) * h, 0);
-    mask_.resize(std::size_t(w) * h);
+    if (unchangedAge) mask_.resize(std::size_t(w) * h);
     palette_.clear();
     if (++generation_ == 0) { // after 2^32 rectangles: start the slots afresh
         std::fill(slotGeneration_.begin(), slotGeneration_.end(), 0);
@@ -122,7 +122,7 @@ EncodedRegion RegionEncoder::encode(const std::uint32_t* current, std::uint32_t*
         std::uint8_t* age = unchangedAge ? unchangedAge + row : nullptr;
         std::uint32_t* out = colours_.data() + std::size_t(y) * w;
         std::uint8_t* idx = indices_.data() + std::size_t(y) * indexRow;
-        std::uint8_t* mask = mask_.data() + std::size_t(y) * w;
+        std::uint8_t* mask = age ? mask_.data() + std::size_t(y) * w : nullptr;
         for (int x = 0; x < w; ++x) {
             const std::uint32_t v = src[x] & 0xFFFFFF;
             const std::uint64_t product = std::uint64_t(v + 1) * (weights.next() + 1);
@@ -134,9 +134,11 @@ EncodedRegion RegionEncoder::encode(const std::uint32_t* current, std::uint32_t*
                 if (palette_.size() > 255) manyColours = true;
                 idx[x] = std::uint8_t(i);
             }
-            if (!age || src[x] != shown[x] || age[x] >= kMaxUnchangedAge) {
+            // Without transparent updates every pixel is drawn and only the all-pixel key counts.
+            if (!age) continue;
+            if (src[x] != shown[x] || age[x] >= kMaxUnchangedAge) {
                 mask[x] = 255;
-                if (age) age[x] = 0;
+                age[x] = 0;
                 drawnSum += product;
                 drawnCheck = (drawnCheck ^ v) * 0x100000001B3ull;
             } else {
