@@ -22,9 +22,9 @@ using bench::applicationIfNone;
 
 constexpr int kW = 1920, kH = 1080;
 
-render::BubbleInput tenLineBubble(int style) {
+render::BubbleInput bubbleOfLines(int style, int lines) {
     render::BubbleInput in;
-    for (int i = 0; i < 10; ++i)
+    for (int i = 0; i < lines; ++i)
         in.lines.push_back(QStringLiteral("Line %1 of the bubble: click Save to keep it").arg(i + 1));
     in.font = project::defaultBubbleFont();
     in.centre = {kW / 2, kH / 2};
@@ -37,6 +37,8 @@ render::BubbleInput tenLineBubble(int style) {
     in.navigation = in.backButton = true;
     return in;
 }
+
+render::BubbleInput tenLineBubble(int style) { return bubbleOfLines(style, 10); }
 
 void BM_BubbleLayoutAndDraw1080p(benchmark::State& state) {
     const auto app = applicationIfNone();
@@ -54,6 +56,23 @@ void BM_BubbleLayoutAndDraw1080p(benchmark::State& state) {
     state.SetLabel("style " + std::to_string(state.range(0)));
 }
 BENCHMARK(BM_BubbleLayoutAndDraw1080p)->DenseRange(0, 6)->Unit(benchmark::kMicrosecond);
+
+// The 50-line round bubble of the editor's go-to goal (at most 1 ms added to a go-to), drawn alone.
+void BM_FiftyLineBubbleDraw1080p(benchmark::State& state) {
+    const auto app = applicationIfNone();
+    const render::BubbleInput in = bubbleOfLines(render::kRoundBubble, 50);
+    const render::QtTextMetrics metrics;
+    QImage picture(kW, kH, QImage::Format_RGB32);
+    picture.fill(Qt::darkGray);
+    for (auto _ : state) {
+        const render::BubbleLayout layout = render::layoutBubble(in, metrics);
+        QPainter painter(&picture);
+        render::drawBubble(painter, layout, render::BubbleMotion{}, true);
+        painter.end();
+        benchmark::DoNotOptimize(picture.constBits());
+    }
+}
+BENCHMARK(BM_FiftyLineBubbleDraw1080p)->Unit(benchmark::kMicrosecond);
 
 // The layout alone: what the canvas pays for a hit test.
 void BM_BubbleLayout(benchmark::State& state) {
