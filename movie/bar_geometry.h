@@ -14,7 +14,7 @@ struct BarOptions {
     bool showControlBar = true;              // "显示控制"
     bool showInfoButton = false;             // "显示信息": the information button and its box
     bool showTime = true;                    // "时间"
-    bool showVolume = true;                  // "音量": the volume button and its slider
+    bool showVolume = false;                 // "音量": the volume button and its slider
     bool showStopEnd = true;                 // "停止/结束": a stop and a go-to-end button of their own
     bool showFullScreen = false;             // "全屏": room at the right end for a full-screen button
     bool showTotalTime = false;              // the time display also shows the whole duration

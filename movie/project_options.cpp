@@ -107,6 +107,44 @@ void storeMovieOptions(const MovieOptions& o, project::Project& project) {
     }
 }
 
+BarOptions barOptionsOf(const project::Project& project) {
+    const project::PublishSettings& s = project.settings;
+    BarOptions o;
+    o.showControlBar = s.block.controlBar[0] == 0;
+    o.barStyle = s.block.controlBar[1] >= 0 && s.block.controlBar[1] <= 7 ? s.block.controlBar[1] : 0;
+    o.showStopEnd = s.block.mixed[1] == 0;
+    o.showTime = s.controlBar1[0] == 0;
+    o.showVolume = s.controlBar1[1] != 0;
+    o.showInfoButton = s.controlBar1[2] != 0;
+    o.showFullScreen = s.controlBar2 != 0;
+    std::uint32_t* colours[6] = {&o.symbolColour,   &o.borderColour,  &o.buttonColour,
+                                 &o.rolloverColour, &o.pressedColour, &o.panelColour};
+    for (std::size_t i = 0; i < 6; ++i) *colours[i] = rgbOf(s.controlBarColours[i]);
+    return o;
+}
+
+void applyBarConfig(const AppConfig& config, BarOptions& o) {
+    o.showTotalTime = config.showAllTime;
+    o.largeControls = config.largeControls;
+    o.allowKeyboardControl = config.allowKeyboardControl;
+    o.continuePlaying = config.continuePlaying;
+    o.secureLoad = config.secureLoad;
+}
+
+void storeBarOptions(const BarOptions& o, project::Project& project) {
+    project::PublishSettings& s = project.settings;
+    s.block.controlBar[0] = !o.showControlBar;
+    s.block.controlBar[1] = barStyleOf(o);
+    s.block.mixed[1] = !o.showStopEnd;
+    s.controlBar1[0] = !o.showTime;
+    s.controlBar1[1] = o.showVolume;
+    s.controlBar1[2] = o.showInfoButton;
+    s.controlBar2 = o.showFullScreen;
+    const std::uint32_t colours[6] = {o.symbolColour,   o.borderColour,  o.buttonColour,
+                                      o.rolloverColour, o.pressedColour, o.panelColour};
+    for (std::size_t i = 0; i < 6; ++i) s.controlBarColours[i] = rgbOf(colours[i] & 0xFFFFFF);
+}
+
 QualityChoice qualityChoiceOf(const project::Project& project) {
     const project::PublishSettings& s = project.settings;
     QualityChoice c;

@@ -23,7 +23,19 @@
 //   trailer          flashEffects1     frame rate, 0 = the default of 20
 //                    flashEffects3[0]  custom maximum colours, 0 = true colour
 //                    flashEffects3[1]  custom JPEG quality                       default 90
-//   control bar      controlBarColours[2] (button) tints the start button
+//   control bar      controlBarColours[0..5]  symbol, border, button, rollover, pressed, panel
+//                    (colour references); the button colour also tints the start button
+//                    block.controlBar[0]   1 = no control bar ("显示控制" off)     default 0
+//                    block.controlBar[1]   bar style 0..7 (else 0)                    default 0
+//                    block.mixed[1]        1 = no stop and go-to-end buttons          default 0
+//                    controlBar1[0]        1 = no time display                        default 0
+//                    controlBar1[1]        1 = the volume button                      default 0
+//                    controlBar1[2]        1 = the information button                 default 0
+//                    controlBar2           1 = room for a full-screen button          default 0
+// The bar's switches are stored so that 0 means the default: a project that never chose (and every
+// older file, which holds 0 there) gets the classic bar with time and stop/end.
+#include "core/app_config.h"
+#include "movie/bar_geometry.h"
 #include "movie/movie_options.h"
 #include "project/project.h"
 
@@ -35,6 +47,15 @@ MovieOptions movieOptionsOf(const project::Project& project);
 
 // Stores the options back into the project's settings (what a settings dialog does on "确定").
 void storeMovieOptions(const MovieOptions& options, project::Project& project);
+
+// The control bar as the project stores it (what the player style dialog shows), with the
+// configuration's defaults for what the project does not hold.
+BarOptions barOptionsOf(const project::Project& project);
+// The program-wide parts: "显示全部时间", "大控件", "allow_keyboard_control=", "continue_playing=",
+// "secure_load=".
+void applyBarConfig(const AppConfig& config, BarOptions& options);
+// Stores the project's parts back (the dialog's "确定").
+void storeBarOptions(const BarOptions& options, project::Project& project);
 
 // The image quality as the creation options choose it: preset 1 or 2, or 0 for "自定义设置" with
 // its own values, which stay stored while a preset is chosen.

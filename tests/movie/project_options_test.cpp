@@ -132,5 +132,39 @@ TEST(ProjectOptions, OnlyACustomPageSizeResizesTheMovie) {
     }
 }
 
+// A project that never chose (every older file too) shows the classic bar in the "Tavlo" colours
+// with time and stop/end; what the dialog chooses reads back the same, and a damaged style is 0.
+TEST(BarStorage, NeverChosenIsTheClassicBarAndChoicesReadBack) {
+    project::Project p;
+    const BarOptions fresh = barOptionsOf(p);
+    EXPECT_EQ(fresh, BarOptions{});
+    EXPECT_TRUE(fresh.showControlBar && fresh.showTime && fresh.showStopEnd);
+    EXPECT_FALSE(fresh.showVolume || fresh.showInfoButton || fresh.showFullScreen);
+
+    BarOptions chosen;
+    chosen.showControlBar = false;
+    chosen.showTime = chosen.showStopEnd = false;
+    chosen.showVolume = chosen.showInfoButton = chosen.showFullScreen = true;
+    chosen.barStyle = 5;
+    chosen.symbolColour = 0x123456;
+    chosen.panelColour = 0xABCDEF;
+    storeBarOptions(chosen, p);
+    EXPECT_EQ(p.settings.controlBarColours[0], 0x563412u) << "kept as a colour reference";
+    EXPECT_EQ(barOptionsOf(p), chosen);
+
+    p.settings.block.controlBar[1] = 9;
+    EXPECT_EQ(barOptionsOf(p).barStyle, 0);
+}
+
+TEST(BarStorage, TheProgramWideSwitchesComeFromTheConfiguration) {
+    AppConfig c;
+    c.showAllTime = c.largeControls = c.continuePlaying = c.secureLoad = true;
+    c.allowKeyboardControl = false;
+    BarOptions o;
+    applyBarConfig(c, o);
+    EXPECT_TRUE(o.showTotalTime && o.largeControls && o.continuePlaying && o.secureLoad);
+    EXPECT_FALSE(o.allowKeyboardControl);
+}
+
 } // namespace
 } // namespace tavlo::movie
