@@ -45,6 +45,7 @@ struct AppConfig {
     bool showAllTime = false;      // "显示全部时间"
     bool largeControls = false;    // "大控件"
     bool useSwfContainer = false;  // "使用 SWF 容器"
+    bool barAbove = false;         // the player's control bar above the movie ("控制栏在上方")
 };
 
 inline constexpr int kConfigMaxLine = 260;

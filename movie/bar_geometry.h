@@ -26,6 +26,7 @@ struct BarOptions {
     std::uint32_t pressedColour = 0x5A5AFF;  // "按下": a button held down
     std::uint32_t panelColour = 0xE1E1E1;    // "面板": the bar's background
     bool largeControls = false;              // "大控件": the bar is shown half as tall again
+    bool barAbove = false;                   // "控制栏在上方": the bar above the content
     bool allowKeyboardControl = true;        // "allow_keyboard_control=": buttons also answer keys
     bool continuePlaying = false;            // "continue_playing=": play on after a seek
     bool secureLoad = false;                 // "secure_load=": loading outside content holds playback

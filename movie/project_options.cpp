@@ -126,6 +126,7 @@ BarOptions barOptionsOf(const project::Project& project) {
 void applyBarConfig(const AppConfig& config, BarOptions& o) {
     o.showTotalTime = config.showAllTime;
     o.largeControls = config.largeControls;
+    o.barAbove = config.barAbove;
     o.allowKeyboardControl = config.allowKeyboardControl;
     o.continuePlaying = config.continuePlaying;
     o.secureLoad = config.secureLoad;

@@ -51,8 +51,8 @@ void storeMovieOptions(const MovieOptions& options, project::Project& project);
 // The control bar as the project stores it (what the player style dialog shows), with the
 // configuration's defaults for what the project does not hold.
 BarOptions barOptionsOf(const project::Project& project);
-// The program-wide parts: "显示全部时间", "大控件", "allow_keyboard_control=", "continue_playing=",
-// "secure_load=".
+// The program-wide parts: "显示全部时间", "大控件", the bar above the movie, "allow_keyboard_control=",
+// "continue_playing=", "secure_load=".
 void applyBarConfig(const AppConfig& config, BarOptions& options);
 // Stores the project's parts back (the dialog's "确定").
 void storeBarOptions(const BarOptions& options, project::Project& project);

@@ -158,11 +158,11 @@ TEST(BarStorage, NeverChosenIsTheClassicBarAndChoicesReadBack) {
 
 TEST(BarStorage, TheProgramWideSwitchesComeFromTheConfiguration) {
     AppConfig c;
-    c.showAllTime = c.largeControls = c.continuePlaying = c.secureLoad = true;
+    c.showAllTime = c.largeControls = c.continuePlaying = c.secureLoad = c.barAbove = true;
     c.allowKeyboardControl = false;
     BarOptions o;
     applyBarConfig(c, o);
-    EXPECT_TRUE(o.showTotalTime && o.largeControls && o.continuePlaying && o.secureLoad);
+    EXPECT_TRUE(o.showTotalTime && o.largeControls && o.continuePlaying && o.secureLoad && o.barAbove);
     EXPECT_FALSE(o.allowKeyboardControl);
 }
 
