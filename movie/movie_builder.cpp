@@ -4,6 +4,7 @@
 #include "editor/zoom_commands.h"
 #include "movie/annotations.h"
 #include "movie/click_flash.h"
+#include "movie/control_bar.h"
 #include "movie/frame_effects.h"
 #include "movie/info_panel.h"
 #include "movie/information_text.h"
@@ -147,6 +148,12 @@ private:
     BuildResult result_;
 
     int width_ = 0, height_ = 0; // output size W' x H'; the content fills it at (0, 0)
+    // The control bar, laid out at the content width below the content; the stage keeps
+    // `barRoom_` output pixels for it.
+    BarGeometry bar_;
+    int barRoom_ = 0;
+    ControlBar controlBar_;
+    int stageHeight() const { return height_ + barRoom_; }
     // Output pixels per project frame pixel (pointer positions, zoom rectangles).
     double scaleX_ = 1.0, scaleY_ = 1.0;
     int buildNumber() const {
@@ -178,6 +185,7 @@ private:
     void beginRun();
     void closeMovie();
     void stopAtTheEnd();
+    BarMovie barMovie(int totalFrames) const;
     std::unique_ptr<FrameEffects> effects_;
     std::unique_ptr<Transitions> transitions_;
     PointerLayers pointerLayers_;
@@ -219,7 +227,7 @@ bool Run::checkWritable() {
 
 void Run::prepareTimeline(SwfMovie& t, bool main) {
     t.width = width_ * twips_;
-    t.height = height_ * twips_;
+    t.height = stageHeight() * twips_;
     t.frameRate = frameRate_;
     swf::SwfFrame& f = t.frame(0);
     if (main) f.setBackground({255, 255, 255});
@@ -228,7 +236,17 @@ void Run::prepareTimeline(SwfMovie& t, bool main) {
     bg.setLineColour(opaque(options_.background));
     bg.depth = kBackgroundDepth;
     f.place(bg);
+    if (main && bar_.volume.present) {
+        // The volume slider's Sound object, which sets the volume of the whole movie.
+        f.addAction(swf::pushString("GlobalSound"));
+        f.addAction(swf::ActionPush{{swf::PushInteger{0}}});
+        f.addAction(swf::pushString("Sound"));
+        f.addAction(swf::ActionCode{swf::op::NewObject});
+        f.addAction(swf::ActionCode{swf::op::SetVariable});
+    }
     if (main) {
+        // The movie starts playing; the play button reads this (a start button stops it again).
+        f.addStep(SetVariableStep("/control:playing", "1"));
         f.addStep(SetVariableStep("/control:export_completed", "false"));
         for (const char* v :
              {"/control:add_speech", "/control:down_click", "/control:up_click", "/control:keyboard_click"})
@@ -523,7 +541,12 @@ void Run::geometry() {
     speed_ = options_.playbackSpeed > 0 ? options_.playbackSpeed : 1.0;
     result_.movieTimes = project::movieTimesOf(project_, project_.frames(), speed_);
 
-    result_.unit = movieUnit(width_, height_);
+    // The bar's height does not depend on the movie's length; its layout is made again after the
+    // loop, when the number of frames is known.
+    bar_ = barGeometry(options_.bar, barMovie(1));
+    barRoom_ = bar_.height > 0 ? int(std::lround((bar_.height + bar_.secondRow) * scaleY_)) : 0;
+    result_.barHeight = barRoom_;
+    result_.unit = movieUnit(width_, stageHeight());
     twips_ = result_.unit.twipsPerPixel;
     encoder_ = std::make_unique<RegionEncoder>(ctx_, twips_, options_.jpegQuality);
     finder_ = std::make_unique<RegionFinder>(options_.granularity, width_, height_);
@@ -800,33 +823,62 @@ void Run::afterLoop(LoopEnd end) {
     controlBody.frameRate = frameRate_;
     controlBody.frame(0).addStep(SetVariableStep("last_frame", swfFrame_));
     controlBody.frame(0).closeActions();
-    // Without a bar the clip still loops over a seek frame, so frame go-to actions move the movie.
     std::vector<int> movieStarts;
     for (std::size_t k = 0; k < segments_.count(); ++k) movieStarts.push_back(segments_[k].start);
-    writeSeekFrame(controlBody, 1, movieStarts, std::to_string(std::max(1, swfFrame_ - 1)), "100");
-    auto& control = make<swf::SwfClip>(ctx_, controlBody, "control");
-    control.depth = kControlDepth;
-    segments_.main().timeline->frame(0).place(control);
-    segments_.placeInMain(controlScale());
-    // 8. The information panel, which the control bar's information button plays.
-    if (options_.informationBox) {
+    // The information panel, which the bar's information button opens; the clip is scaled to the
+    // output, so inside it the panel is made at the content size.
+    SwfMovie* infoBody = nullptr;
+    const bool barShowsInfo = bar_.height > 0 && options_.bar.showInfoButton;
+    if (options_.informationBox || barShowsInfo) {
         SwfMovie& body = makeTimeline();
         body.width = segments_.main().timeline->width;
         body.height = segments_.main().timeline->height;
         body.frameRate = frameRate_;
         InfoPanelRequest r;
-        r.width = width_;
-        r.height = height_;
+        r.width = barShowsInfo ? project_.frameWidth : width_;
+        r.height = barShowsInfo ? project_.frameHeight : height_;
         r.twipsPerPixel = twips_;
         r.msPerFrame = msPerFrame_;
         r.picturePath = options_.informationPicture;
         r.link = options_.informationLink;
         r.target = options_.informationTarget;
         infoPanel_ = buildInfoPanel(ctx_, body, r);
-        auto& box = make<swf::SwfClip>(ctx_, body, "infobox");
+        infoBody = &body;
+    }
+    if (bar_.height > 0) {
+        ControlBarRequest r;
+        r.options = options_.bar;
+        r.geometry = barGeometry(options_.bar, barMovie(swfFrame_));
+        r.twipsPerPixel = twips_;
+        r.totalFrames = swfFrame_;
+        r.frameRate = frameRate_;
+        r.movieStarts = movieStarts;
+        r.segmentFrames = kSegmentFrames;
+        r.chapterStart = options_.chapterList && !chapters_.empty();
+        r.infoBox = barShowsInfo ? infoBody : nullptr;
+        controlBar_ = buildControlBar(ctx_, controlBody, r);
+    } else {
+        // Without a bar the clip still loops over a seek frame, so frame go-to actions move the movie.
+        writeSeekFrame(controlBody, 1, movieStarts, std::to_string(std::max(1, swfFrame_ - 1)), "100");
+    }
+    auto& control = make<swf::SwfClip>(ctx_, controlBody, "control");
+    control.depth = kControlDepth;
+    segments_.main().timeline->frame(0).place(control);
+    segments_.placeInMain(controlScale());
+    if (infoBody && !barShowsInfo) {
+        auto& box = make<swf::SwfClip>(ctx_, *infoBody, "infobox");
         box.depth = kInfoBoxDepth;
         segments_.main().timeline->frame(0).place(box);
     }
+}
+
+BarMovie Run::barMovie(int totalFrames) const {
+    BarMovie m;
+    m.width = project_.frameWidth;
+    m.height = project_.frameHeight;
+    m.totalFrames = totalFrames;
+    m.frameRate = frameRate_;
+    return m;
 }
 
 // Save, compress, the information text and the outcome.

@@ -58,6 +58,7 @@ struct BuildResult {
     OutputFiles files;
     bool loader = false; // the movie file loads the main movie (files.mainMovie)
     MovieUnit unit;
+    int barHeight = 0; // output pixels under the content kept for the control bar
     int frameRate = 20;
     int swfFrames = 0;
     int segments = 1;

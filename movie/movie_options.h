@@ -2,6 +2,8 @@
 // The choices one publish run is made with: the creation options, the advanced options of the
 // configuration that the movie reads, and the switches of the movie effects. Plain values with the
 // defaults of a new project.
+#include "movie/bar_geometry.h"
+
 #include <cstdint>
 #include <string>
 
@@ -54,6 +56,8 @@ struct MovieOptions {
     std::uint32_t clickFlashColour = 0xFF0000;
     // Control-bar button colour, which tints the start button.
     std::uint32_t buttonColour = 0xFFFFC2;
+    // The player's control bar (its button colour is the one above).
+    BarOptions bar;
     // The colour that frame effects fade from and to and that the sweeping highlight shows, 0x00RRGGBB.
     std::uint32_t effectColour = 0x000000;
 };

@@ -63,6 +63,7 @@ MovieOptions movieOptionsOf(const project::Project& project) {
     }
     o.frameRate = std::clamp(s.flashEffects1, 0, 120);
     o.buttonColour = rgbOf(s.controlBarColours[2]); // stored as a colour reference
+    o.bar = barOptionsOf(project);
     o.effectColour = rgbOf(project.defaults.effectColour);
     return withQuality(o, qualityChoiceOf(project));
 }

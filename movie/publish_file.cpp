@@ -13,6 +13,7 @@ void applyConfig(const AppConfig& config, MovieOptions& options) {
     options.granularity = config.granularity;
     options.noiseFilter = config.noiseFilter;
     options.playbackSpeed = config.playbackSpeed;
+    applyBarConfig(config, options.bar);
 }
 
 void applyRunConfig(const AppConfig& config, BuildRequest& request) {

@@ -25,7 +25,7 @@ void setVariable(swf::ScriptAssembler& s, const std::string& name, const std::st
 
 } // namespace
 
-std::vector<swf::Action> seekScript(const std::vector<int>& movieStarts, const std::string& totalText,
+std::vector<swf::Action> seekScript(const std::vector<int>& movieStarts, const std::string& spanText,
                                     const std::string& travelText) {
     swf::ScriptAssembler s;
     const int last = int(movieStarts.size()) - 1;
@@ -37,11 +37,11 @@ std::vector<swf::Action> seekScript(const std::vector<int>& movieStarts, const s
     s.ifTrueTo(last >= 1 ? "leave0" : "end");
     setVariable(s, "seek_flag", "0");
     s.jumpTo("stop");
-    // 4. The position where the thumb stands.
+    // 4. The position where the thumb stands: its start is frame 1, its far end the last frame.
     s.label("thumb");
-    s.add({pushString("position"), pushString(totalText), pushString("thumb"), pushString("0"),
+    s.add({pushString("position"), pushString(spanText), pushString("thumb"), pushString("0"),
            ActionCode{op::GetProperty}, ActionCode{op::Multiply}, pushString(travelText), ActionCode{op::Divide},
-           ActionCode{op::ToInteger}, ActionCode{op::SetVariable}});
+           ActionCode{op::ToInteger}, pushString("1"), ActionCode{op::Add}, ActionCode{op::SetVariable}});
     // 5. The content movie playing now stops.
     s.label("stop");
     s.add({pushString("playing_movie"), ActionCode{op::GetVariable}, ActionCode{op::SetTarget2}});
@@ -99,9 +99,9 @@ std::vector<swf::Action> seekScript(const std::vector<int>& movieStarts, const s
 }
 
 void writeSeekFrame(swf::SwfMovie& clip, int frame, const std::vector<int>& movieStarts,
-                    const std::string& totalText, const std::string& travelText) {
+                    const std::string& spanText, const std::string& travelText) {
     swf::SwfFrame& f = clip.frame(frame);
-    for (swf::Action& a : seekScript(movieStarts, totalText, travelText)) f.addAction(std::move(a));
+    for (swf::Action& a : seekScript(movieStarts, spanText, travelText)) f.addAction(std::move(a));
     f.closeActions();
 }
 

@@ -11,14 +11,15 @@
 namespace tavlo::movie {
 
 // The script: `movieStarts` the global start frame of each content movie (entry 0, the main
-// timeline, starts at 0); `totalText` and `travelText` turn the thumb's _x into a frame. Empty when
-// it cannot be assembled (never for a movie within the segment limit).
-std::vector<swf::Action> seekScript(const std::vector<int>& movieStarts, const std::string& totalText,
+// timeline, starts at 0); `spanText` (frames − 1) and `travelText` turn the thumb's _x into a frame
+// number (1 + span × _x ÷ travel). Empty when it cannot be assembled (never for a movie within the
+// segment limit).
+std::vector<swf::Action> seekScript(const std::vector<int>& movieStarts, const std::string& spanText,
                                     const std::string& travelText);
 
 // Writes the script into frame `frame` of `clip`. Without a bar the movie builder writes it into
-// frame 1 of the control clip, with the last frame number as the total and "100" as the travel.
+// frame 1 of the control clip, with "100" as the travel.
 void writeSeekFrame(swf::SwfMovie& clip, int frame, const std::vector<int>& movieStarts,
-                    const std::string& totalText, const std::string& travelText);
+                    const std::string& spanText, const std::string& travelText);
 
 } // namespace tavlo::movie

@@ -154,7 +154,9 @@ TEST_F(BubbleMovieTest, EachLineIsADeviceFontFieldWithItsShadowBeneathAndPasswor
     font.weight = 700;
     font.height = -20; // a 20-pixel em
     n.data.bubbleFont = font;
-    const Built b = build();
+    MovieOptions noBar; // the bar's time display has a font of its own
+    noBar.bar.showControlBar = false;
+    const Built b = build(noBar);
     ASSERT_EQ(b.result.outcome, BuildResult::Outcome::Written) << b.result.error;
 
     const auto fonts = test::tagsOf<swf::DefineFont2>(b.file.tags);
@@ -287,7 +289,9 @@ TEST_F(BubbleMovieTest, ArrowsSeekToTheBubbleEndAndToTheBubbleBeforeAndTheFlagsT
     bubble(1, u"One");
     bubble(3, u"Three");
     for (int k : {1, 3}) project.frameAt(k)->frame.bubbleNavigation = 1;
-    const Built b = build();
+    MovieOptions noBar; // the bar's back and forward buttons answer the same keys
+    noBar.bar.showControlBar = false;
+    const Built b = build(noBar);
     ASSERT_EQ(b.result.outcome, BuildResult::Outcome::Written) << b.result.error;
     const int first = b.result.frameStart[1], second = b.result.frameStart[3];
     std::map<int, std::vector<std::vector<std::string>>> byKey;

@@ -389,7 +389,10 @@ TEST_F(MovieBuilderTest, AResizedMovieHasTheOutputSizeAndScaledPictures) {
     Built b = build(o);
     ASSERT_EQ(b.result.outcome, BuildResult::Outcome::Written) << b.result.error;
     EXPECT_EQ(b.file.header.frameSize.xMax.value, 128 * 20);
-    EXPECT_EQ(b.file.header.frameSize.yMax.value, 96 * 20);
+    // Below the content the stage keeps room for the bar: a 64-pixel movie's bar is two rows of 13
+    // (too narrow for the buttons beside the track), drawn at the content's scale.
+    EXPECT_EQ(b.result.barHeight, 2 * 13 * 2);
+    EXPECT_EQ(b.file.header.frameSize.yMax.value, (96 + b.result.barHeight) * 20);
     // The first picture is one bitmap over the whole output.
     std::vector<std::pair<int, int>> sizes;
     for (const swf::Tag& t : b.file.tags)
@@ -416,6 +419,7 @@ TEST_F(MovieBuilderTest, AStartButtonHoldsTheMovieAtItsFirstFrame) {
     makeProject(320, 240, {50, 50});
     MovieOptions o;
     o.startButton = true;
+    o.bar.showControlBar = false; // its buttons are not counted here
     Built b = build(o);
     ASSERT_EQ(b.result.outcome, BuildResult::Outcome::Written) << b.result.error;
     const auto frames = frameStrings(b.file.tags);

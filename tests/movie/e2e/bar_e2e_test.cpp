@@ -1,0 +1,153 @@
+// The control bar played in Ruffle: its buttons and keys move a stopped movie frame by frame, to
+// the start and back to playing; the thumb follows playback; the bar is drawn in its colours.
+#include "movie/bar_scripts.h"
+#include "movie/movie_builder.h"
+#include "tests/movie/generated_project.h"
+#include "tests/support/recording_prompts.h"
+#include "tests/support/temp_home.h"
+#include "tests/swf/swf_test_util.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <array>
+
+namespace tavlo::movie {
+namespace {
+
+constexpr int kW = 320, kH = 200;
+constexpr std::array<std::uint32_t, 5> kColours = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0xFF00FF};
+
+// Frame k shows colour k mod 5 over the whole picture.
+class Colours : public FrameSource {
+public:
+    bool picture(int index, project::PixelBuffer& out) override {
+        out = project::PixelBuffer(kW, kH, kColours[std::size_t(index) % kColours.size()]);
+        return true;
+    }
+};
+
+int colourIndex(const nlohmann::json& p) {
+    for (std::size_t i = 0; i < kColours.size(); ++i) {
+        const std::uint32_t c = kColours[i];
+        if (std::abs(p[0].get<int>() - int(c >> 16 & 255)) < 24 && std::abs(p[1].get<int>() - int(c >> 8 & 255)) < 24 &&
+            std::abs(p[2].get<int>() - int(c & 255)) < 24)
+            return int(i);
+    }
+    return -1;
+}
+
+struct Published {
+    BuildResult result;
+    BarGeometry bar;
+};
+
+Published publish(test::TempHome& home, const std::vector<int>& times, const BarOptions& bar, const std::string& name) {
+    test::RecordingPrompts prompts;
+    project::Project project;
+    test::addFrames(project, kW, kH, times);
+    Colours frames;
+    BuildRequest request;
+    request.outputPath = home.path(name);
+    request.temporaryFolder = home.root();
+    request.options.showPointer = false;
+    request.options.bar = bar;
+    Published p;
+    p.result = buildMovie(project, frames, prompts, request);
+    BarMovie m;
+    m.width = kW;
+    m.height = kH;
+    m.totalFrames = p.result.swfFrames;
+    m.frameRate = p.result.frameRate;
+    p.bar = barGeometry(bar, m);
+    return p;
+}
+
+nlohmann::json centreOf(const BarBox& b) {
+    return {(b.left + b.right) / 2, (b.top + b.bottom) / 2};
+}
+
+// 30 frames of one SWF frame each (under 40: the buttons step one frame). Played to its end the
+// movie rests on frame 30; the buttons and keys then move it while it stays stopped, and play runs
+// it to the end again.
+TEST(BarE2e, ButtonsAndKeysStepAStoppedMovie) {
+    test::TempHome home;
+    const Published p = publish(home, std::vector<int>(30, 5), BarOptions{}, "steps.swf");
+    ASSERT_EQ(p.result.outcome, BuildResult::Outcome::Written) << p.result.error;
+    ASSERT_EQ(p.result.swfFrames, 30);
+    const nlohmann::json centre = {{kW / 2, kH / 2}};
+    nlohmann::json steps = nlohmann::json::array({{{"wait", 2500}}, {{"pixels", "end"}, {"points", centre}}});
+    auto act = [&](const nlohmann::json& step, const std::string& look) {
+        steps.push_back(step);
+        steps.push_back({{"wait", 700}});
+        steps.push_back({{"pixels", look}, {"points", centre}});
+    };
+    act({{"click", centreOf(p.bar.back)}}, "back1");
+    act({{"click", centreOf(p.bar.back)}}, "back2");
+    act({{"click", centreOf(p.bar.forward)}}, "forward");
+    act({{"key", "Home"}}, "home");
+    act({{"key", "ArrowRight"}}, "right");
+    act({{"key", "ArrowLeft"}}, "left");
+    act({{"key", "ArrowLeft"}}, "left at the start");
+    steps.push_back({{"click", centreOf(p.bar.play)}});
+    steps.push_back({{"wait", 2500}});
+    steps.push_back({{"pixels", "played"}, {"points", centre}});
+    steps.push_back({{"screenshot", std::string(TAVLO_ARTIFACTS) + "/bar_classic.png"}});
+    const nlohmann::json job = {
+        {"swf", p.result.files.movie}, {"width", kW}, {"height", kH + p.result.barHeight}, {"steps", steps}};
+    const nlohmann::json r = test::playJob(job, home.path("job.json"));
+    if (::testing::Test::HasFailure()) return;
+    // Frame k (from 1) shows colour (k − 1) mod 5.
+    struct Look {
+        const char* name;
+        int frame;
+    };
+    for (const Look l : {Look{"end", 30}, Look{"back1", 29}, Look{"back2", 28}, Look{"forward", 29}, Look{"home", 1},
+                         Look{"right", 2}, Look{"left", 1}, Look{"left at the start", 1}, Look{"played", 30}})
+        EXPECT_EQ(colourIndex(r["pixels"][l.name][0]), (l.frame - 1) % 5) << l.name << ": " << r["pixels"][l.name];
+}
+
+// The thumb's left edge on the track's middle line: the first dark outline pixel inside the track.
+int thumbEdge(const nlohmann::json& row, int from) {
+    for (std::size_t i = 4; i + 4 < row.size(); ++i) {
+        const auto& p = row[i];
+        if (p[0].get<int>() + p[1].get<int>() + p[2].get<int>() < 3 * 170) return from + int(i);
+    }
+    return -1;
+}
+
+// Five frames of a second: the thumb moves right as the movie plays, and pause holds the picture.
+TEST(BarE2e, TheThumbFollowsPlaybackAndPauseHoldsThePicture) {
+    test::TempHome home;
+    const Published p = publish(home, std::vector<int>(5, 100), BarOptions{}, "thumb.swf");
+    ASSERT_EQ(p.result.outcome, BuildResult::Outcome::Written) << p.result.error;
+    const BarBox& track = p.bar.track;
+    const int y = (track.top + track.bottom) / 2;
+    nlohmann::json line = nlohmann::json::array();
+    for (int x = track.left; x <= track.right; ++x) line.push_back({x, y});
+    const nlohmann::json centre = {{kW / 2, kH / 2}};
+    const nlohmann::json steps = nlohmann::json::array({
+        {{"wait", 1200}},
+        {{"pixels", "early"}, {"points", line}},
+        {{"wait", 1500}},
+        {{"pixels", "later"}, {"points", line}},
+        {{"click", centreOf(p.bar.play)}},
+        {{"wait", 300}},
+        {{"pixels", "paused"}, {"points", centre}},
+        {{"wait", 1500}},
+        {{"pixels", "still paused"}, {"points", centre}},
+    });
+    const nlohmann::json job = {
+        {"swf", p.result.files.movie}, {"width", kW}, {"height", kH + p.result.barHeight}, {"steps", steps}};
+    const nlohmann::json r = test::playJob(job, home.path("job.json"));
+    if (::testing::Test::HasFailure()) return;
+    const int early = thumbEdge(r["pixels"]["early"], track.left), later = thumbEdge(r["pixels"]["later"], track.left);
+    EXPECT_GT(early, track.left) << "the thumb has left the start after a second";
+    EXPECT_GT(later, early + 10) << "and moves on with the movie";
+    const int paused = colourIndex(r["pixels"]["paused"][0]);
+    EXPECT_GE(paused, 0);
+    EXPECT_EQ(colourIndex(r["pixels"]["still paused"][0]), paused);
+}
+
+} // namespace
+} // namespace tavlo::movie
