@@ -45,8 +45,10 @@ QStringList wrappedLine(QString rest, const QFont& font, int maxWidth, const ren
         int lo = 0, hi = int(rest.size());
         while (hi - lo > 1) {
             const int mid = (lo + hi) / 2;
-            if (m.width(font, rest.left(boundaryAtOrBefore(rest, mid))) <= maxWidth) lo = mid;
-            else hi = mid;
+            if (m.width(font, rest.left(boundaryAtOrBefore(rest, mid))) <= maxWidth)
+                lo = mid;
+            else
+                hi = mid;
         }
         int fit = boundaryAtOrBefore(rest, lo);
         if (fit == 0) fit = nextBoundary(rest, 0);
@@ -191,7 +193,8 @@ private:
         swf::SwfFrame& f = body_.frame(0);
         f.addStep(swf::SetVariableStep("top", 0));
         for (std::size_t k = 0; k < l_.scrollOffsets.size(); ++k)
-            f.addStep(swf::SetVariableStep("y" + std::to_string(k), propertyPixels(bar - l_.scrollOffsets[k], tw_)));
+            f.addStep(swf::SetVariableStep("y" + std::to_string(k),
+                                           propertyPixels(bar - l_.scrollOffsets[k], tw_)));
 
         const int last = int(l_.scrollOffsets.size()) - 1;
         arrowBar(QRect(0, 0, w, bar), true, kUpBarDepth, scrollScript(true, last));
@@ -213,8 +216,9 @@ private:
         s.ifTrueTo("move");
         s.add({pushString("top"), pushString(bound), ActionCode{op::SetVariable}});
         s.label("move");
-        s.add({pushString("entries"), pushFloat(1.0f), pushString("y"), pushString("top"), ActionCode{op::GetVariable},
-               ActionCode{op::StringAdd}, ActionCode{op::GetVariable}, ActionCode{op::SetProperty}});
+        s.add({pushString("entries"), pushFloat(1.0f), pushString("y"), pushString("top"),
+               ActionCode{op::GetVariable}, ActionCode{op::StringAdd}, ActionCode{op::GetVariable},
+               ActionCode{op::SetProperty}});
         return s.assemble().value_or(std::vector<Action>{});
     }
 
@@ -252,8 +256,9 @@ private:
 
 } // namespace
 
-ChapterListLayout layoutChapterList(const render::ChapterHeadingStyle& style, const std::vector<Chapter>& chapters,
-                                    int movieWidth, int movieHeight, const render::TextMetrics& metrics) {
+ChapterListLayout layoutChapterList(const render::ChapterHeadingStyle& style,
+                                    const std::vector<Chapter>& chapters, int movieWidth, int movieHeight,
+                                    const render::TextMetrics& metrics) {
     ChapterListLayout l;
     const int total = int(chapters.size());
     const int n = std::min(total, kMaxChapters);
@@ -315,7 +320,8 @@ ChapterList buildChapterList(swf::SwfContext& ctx, swf::SwfMovie& body, const Ch
     thread_local render::QtTextMetrics fontMetrics;
     const render::TextMetrics& metrics = request.metrics ? *request.metrics : fontMetrics;
     ChapterList out;
-    out.layout = layoutChapterList(request.style, request.chapters, request.movieWidth, request.movieHeight, metrics);
+    out.layout =
+        layoutChapterList(request.style, request.chapters, request.movieWidth, request.movieHeight, metrics);
     out.width = out.layout.width;
     out.warning = out.layout.warning;
     ListBuilder(ctx, body, request, fonts, out).build();
@@ -331,7 +337,8 @@ std::vector<std::pair<std::string, std::string>> chapterVariables(const std::vec
 }
 
 void addChapterVariables(swf::SwfFrame& frame, const std::vector<int>& swfStartFrames) {
-    for (const auto& [name, value] : chapterVariables(swfStartFrames)) frame.addStep(swf::SetVariableStep(name, value));
+    for (const auto& [name, value] : chapterVariables(swfStartFrames))
+        frame.addStep(swf::SetVariableStep(name, value));
 }
 
 } // namespace tavlo::movie

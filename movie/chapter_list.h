@@ -36,8 +36,8 @@ struct Chapter {
 // Where everything goes, in the list's own pixels (x from its left edge, y from the first entry's
 // gap; scrolling moves the entries, not these numbers).
 struct ChapterListLayout {
-    int width = 0;  // what the stage widens by; 0 without chapters
-    int height = 0; // the entries stacked, with the gaps above and below
+    int width = 0;                             // what the stage widens by; 0 without chapters
+    int height = 0;                            // the entries stacked, with the gaps above and below
     std::vector<render::BubbleLayout> entries; // one per listed chapter, in order
     std::vector<QRect> rows;                   // each entry's row: the list's width, its panel's height
     bool scrolls = false;                      // taller than the movie: arrows at top and bottom
@@ -49,8 +49,9 @@ struct ChapterListLayout {
 // Lays out the first kMaxChapters chapters. The list is as wide as its widest entry plus the side
 // margins, at most a third of the movie's width (never less than kChapterListMinWidth); titles
 // that would be wider are wrapped, at a blank where one fits, else between characters.
-ChapterListLayout layoutChapterList(const render::ChapterHeadingStyle& style, const std::vector<Chapter>& chapters,
-                                    int movieWidth, int movieHeight, const render::TextMetrics& metrics);
+ChapterListLayout layoutChapterList(const render::ChapterHeadingStyle& style,
+                                    const std::vector<Chapter>& chapters, int movieWidth, int movieHeight,
+                                    const render::TextMetrics& metrics);
 
 struct ChapterListRequest {
     std::vector<Chapter> chapters;
