@@ -3,6 +3,7 @@
 #include "core/file_util.h"
 #include "editor/zoom_commands.h"
 #include "movie/annotations.h"
+#include "movie/chapter_list.h"
 #include "movie/click_flash.h"
 #include "movie/control_bar.h"
 #include "movie/frame_effects.h"
@@ -154,6 +155,13 @@ private:
     int barRoom_ = 0;
     ControlBar controlBar_;
     int stageHeight() const { return height_ + barRoom_; }
+    // The chapter list left of the movie: its width in content pixels and the room it takes on
+    // the stage, in output pixels.
+    int chapterWidth_ = 0, chapterRoom_ = 0;
+    ChapterList chapterList_;
+    std::unique_ptr<BubbleFonts> chapterFonts_; // the list's fonts live until the movie is saved
+    std::vector<Chapter> chapterTitles() const;
+    void placeChapterList(SwfMovie& control);
     // Output pixels per project frame pixel (pointer positions, zoom rectangles).
     double scaleX_ = 1.0, scaleY_ = 1.0;
     int buildNumber() const {
@@ -226,7 +234,7 @@ bool Run::checkWritable() {
 }
 
 void Run::prepareTimeline(SwfMovie& t, bool main) {
-    t.width = width_ * twips_;
+    t.width = (width_ + chapterRoom_) * twips_;
     t.height = stageHeight() * twips_;
     t.frameRate = frameRate_;
     swf::SwfFrame& f = t.frame(0);
@@ -253,6 +261,8 @@ void Run::prepareTimeline(SwfMovie& t, bool main) {
             f.addStep(SetVariableStep(v, 0));
     }
     f.addStep(SetPropertyStep("", kHighQuality, "2"));
+    if (main && chapterRoom_ > 0)
+        f.addStep(SetPropertyStep("", kX, formatFloat(chapterRoom_ * twips_ / 20.0))); // right of the list
     if (main) {
         f.addStep(SetPropertyStep("control", kXScale, formatFloat(scaleXPercent())));
         f.addStep(SetPropertyStep("control", kYScale, formatFloat(scaleYPercent())));
@@ -546,7 +556,18 @@ void Run::geometry() {
     bar_ = barGeometry(options_.bar, barMovie(1));
     barRoom_ = bar_.height > 0 ? int(std::lround((bar_.height + bar_.secondRow) * scaleY_)) : 0;
     result_.barHeight = barRoom_;
-    result_.unit = movieUnit(width_, stageHeight());
+    if (options_.chapterList) {
+        const std::vector<Chapter> titles = chapterTitles();
+        if (!titles.empty()) {
+            const render::QtTextMetrics metrics;
+            const ChapterListLayout list = layoutChapterList(render::chapterHeadingStyle(project_), titles,
+                                                             project_.frameWidth, project_.frameHeight, metrics);
+            chapterWidth_ = list.width;
+            chapterRoom_ = int(std::lround(chapterWidth_ * scaleX_));
+            if (!list.warning.empty()) result_.warnings.push_back(list.warning);
+        }
+    }
+    result_.unit = movieUnit(width_ + chapterRoom_, stageHeight());
     twips_ = result_.unit.twipsPerPixel;
     encoder_ = std::make_unique<RegionEncoder>(ctx_, twips_, options_.jpegQuality);
     finder_ = std::make_unique<RegionFinder>(options_.granularity, width_, height_);
@@ -861,6 +882,7 @@ void Run::afterLoop(LoopEnd end) {
         // Without a bar the clip still loops over a seek frame, so frame go-to actions move the movie.
         writeSeekFrame(controlBody, 1, movieStarts, std::to_string(std::max(1, swfFrame_ - 1)), "100");
     }
+    if (chapterRoom_ > 0 && !chapters_.empty()) placeChapterList(controlBody);
     auto& control = make<swf::SwfClip>(ctx_, controlBody, "control");
     control.depth = kControlDepth;
     segments_.main().timeline->frame(0).place(control);
@@ -870,6 +892,57 @@ void Run::afterLoop(LoopEnd end) {
         box.depth = kInfoBoxDepth;
         segments_.main().timeline->frame(0).place(box);
     }
+}
+
+// Every chapter title in playing order, each with the frame a click on it goes to (the project
+// frame's number until the run knows its place in the movie).
+std::vector<Chapter> Run::chapterTitles() const {
+    std::vector<Chapter> out;
+    for (const auto& node : project_.frames())
+        if (!node->frame.deleted && node->data.chapterTitle)
+            out.push_back({QString::fromStdU16String(*node->data.chapterTitle), int(out.size()) + 1});
+    return out;
+}
+
+// The chapter list in the control clip, left of the content (the main timeline, and the clip
+// with it, moved right by the list's room); the main timeline names where each chapter starts.
+void Run::placeChapterList(SwfMovie& control) {
+    ChapterListRequest r;
+    for (const auto& [frame, swfFrame] : chapters_) {
+        const auto& title = project_.frameAt(frame)->data.chapterTitle;
+        r.chapters.push_back({QString::fromStdU16String(title.value_or(u"")), swfFrame + 1});
+    }
+    r.style = render::chapterHeadingStyle(project_);
+    r.movieWidth = project_.frameWidth;
+    r.movieHeight = project_.frameHeight;
+    r.twipsPerPixel = twips_;
+    chapterFonts_ = std::make_unique<BubbleFonts>(ctx_);
+    SwfMovie& body = makeTimeline();
+    body.width = control.width;
+    body.height = control.height;
+    body.frameRate = frameRate_;
+    chapterList_ = buildChapterList(ctx_, body, r, *chapterFonts_);
+    if (!chapterList_.box) return;
+    chapterList_.box->move(-chapterWidth_ * twips_, 0);
+    // The list's column on white, and the bar's panel carried on under it so the bar spans the stage.
+    const int left = -chapterWidth_ * twips_, right = -1;
+    auto& column = make<swf::SwfRectangle>(ctx_, left, 0, right, project_.frameHeight * twips_ - 1);
+    column.setFillColour({255, 255, 255, 255});
+    column.setLineWidth(0);
+    column.depth = 1;
+    control.frame(0).place(column);
+    if (bar_.height > 0) {
+        const int top = project_.frameHeight * twips_, bottom = top + (bar_.height + bar_.secondRow) * twips_;
+        auto& strip = make<swf::SwfRectangle>(ctx_, left, top, right, bottom);
+        strip.setFillColour(opaque(options_.bar.panelColour));
+        strip.setLineWidth(0);
+        strip.depth = 60000; // over the bar's own cover left of the stage
+        control.frame(0).place(strip);
+    }
+    control.frame(0).place(*chapterList_.box);
+    std::vector<int> starts;
+    for (const auto& chapter : chapters_) starts.push_back(chapter.second);
+    addChapterVariables(segments_.main().timeline->frame(0), starts);
 }
 
 BarMovie Run::barMovie(int totalFrames) const {

@@ -68,6 +68,7 @@ function serve(req, res) {
     return;
   }
   if (url.pathname === "/movie.swf") file = job.swf;
+  else if (job.files && Object.hasOwn(job.files, url.pathname)) file = job.files[url.pathname]; // e.g. a loader's movie
   else if (url.pathname.startsWith("/ruffle/") && !url.pathname.includes("..")) file = join(ruffleDir, url.pathname.slice(8));
   try {
     if (!file || !statSync(file).isFile()) throw new Error("missing");

@@ -1,6 +1,7 @@
 // The control bar played in Ruffle: its buttons and keys move a stopped movie frame by frame, to
 // the start and back to playing; the thumb follows playback; the bar is drawn in its colours.
 #include "movie/bar_scripts.h"
+#include "movie/chapter_list.h"
 #include "movie/movie_builder.h"
 #include "tests/movie/generated_project.h"
 #include "tests/support/recording_prompts.h"
@@ -11,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include <array>
+#include <map>
 
 namespace tavlo::movie {
 namespace {
@@ -42,16 +44,19 @@ struct Published {
     BarGeometry bar;
 };
 
-Published publish(test::TempHome& home, const std::vector<int>& times, const BarOptions& bar, const std::string& name) {
+Published publish(test::TempHome& home, const std::vector<int>& times, const BarOptions& bar, const std::string& name,
+                  const std::map<int, std::u16string>& chapters = {}) {
     test::RecordingPrompts prompts;
     project::Project project;
     test::addFrames(project, kW, kH, times);
+    for (const auto& [frame, title] : chapters) project.frameAt(frame)->data.chapterTitle = title;
     Colours frames;
     BuildRequest request;
     request.outputPath = home.path(name);
     request.temporaryFolder = home.root();
     request.options.showPointer = false;
     request.options.bar = bar;
+    request.options.chapterList = !chapters.empty();
     Published p;
     p.result = buildMovie(project, frames, prompts, request);
     BarMovie m;
@@ -147,6 +152,40 @@ TEST(BarE2e, TheThumbFollowsPlaybackAndPauseHoldsThePicture) {
     const int paused = colourIndex(r["pixels"]["paused"][0]);
     EXPECT_GE(paused, 0);
     EXPECT_EQ(colourIndex(r["pixels"]["still paused"][0]), paused);
+}
+
+// Three chapters listed left of the movie (which then loads through its loader): a click on the
+// third entry shows that chapter's frame and plays on to the end.
+TEST(BarE2e, AChapterListClickSeeksToItsChapter) {
+    test::TempHome home;
+    const std::map<int, std::u16string> chapters = {{1, u"Start"}, {3, u"Middle part"}, {4, u"第四章"}};
+    const Published p = publish(home, {100, 100, 100, 300, 0}, BarOptions{}, "chapters.swf", chapters);
+    ASSERT_EQ(p.result.outcome, BuildResult::Outcome::Written) << p.result.error;
+    ASSERT_TRUE(p.result.loader);
+    std::vector<Chapter> listed;
+    for (const auto& [frame, title] : chapters) listed.push_back({QString::fromStdU16String(title), frame});
+    const ChapterListLayout list = layoutChapterList(render::ChapterHeadingStyle{}, listed, kW, kH, render::QtTextMetrics{});
+    ASSERT_EQ(list.rows.size(), 3u);
+    const int room = list.width; // an unresized movie: content pixels are stage pixels
+    const QRect third = list.rows[2];
+    const nlohmann::json movieCentre = {{room + kW / 2, kH / 2}};
+    const nlohmann::json steps = nlohmann::json::array({
+        {{"wait", 800}},
+        {{"pixels", "first"}, {"points", movieCentre}},
+        {{"click", {third.center().x(), third.center().y()}}},
+        {{"wait", 1000}},
+        {{"pixels", "fourth"}, {"points", movieCentre}},
+        {{"screenshot", std::string(TAVLO_ARTIFACTS) + "/bar_chapters.png"}},
+    });
+    const nlohmann::json job = {{"swf", p.result.files.movie},
+                                {"files", {{"/chapters_main.swf", p.result.files.mainMovie}}},
+                                {"width", room + kW},
+                                {"height", kH + p.result.barHeight},
+                                {"steps", steps}};
+    const nlohmann::json r = test::playJob(job, home.path("job.json"));
+    if (::testing::Test::HasFailure()) return;
+    EXPECT_EQ(colourIndex(r["pixels"]["first"][0]), 0) << r["pixels"];
+    EXPECT_EQ(colourIndex(r["pixels"]["fourth"][0]), 3) << r["pixels"];
 }
 
 } // namespace
