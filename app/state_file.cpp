@@ -95,6 +95,47 @@ void getBubbleLook(project::SectionReader& r, AppState& out) {
     out.customColours = colours;
 }
 
+// The items after the bubble look: the bar-above switch and the user's bar schemes.
+constexpr int kBarItemsVersion = 867;
+
+void putBarItems(LineWriter& w, const AppState& s, const AppConfig& c) {
+    w.putInt(c.barAbove);
+    std::vector<const movie::BarScheme*> schemes;
+    for (const auto& scheme : s.barSchemes)
+        if (storable(scheme.name) && !scheme.name.empty() &&
+            movie::utf8Length(scheme.name) <= std::size_t(movie::kMaxBarSchemeNameLength) &&
+            schemes.size() < std::size_t(movie::kMaxUserBarSchemes))
+            schemes.push_back(&scheme);
+    w.putInt(static_cast<long long>(schemes.size()));
+    for (const auto* scheme : schemes) {
+        w.putString(scheme->name);
+        for (std::uint32_t colour : scheme->colours) w.putInt(colour & 0xFFFFFF);
+    }
+}
+
+// The schemes all or nothing; a damaged name or count keeps the list as it was.
+void getBarItems(VersionedReader& r, AppState& s, AppConfig& c) {
+    if (!r.has(kBarItemsVersion)) return;
+    LineReader& lines = r.reader();
+    r.item(kBarItemsVersion, c.barAbove);
+    int count = 0;
+    if (!lines.getInt(count) || count < 0 || count > movie::kMaxUserBarSchemes) return;
+    std::vector<movie::BarScheme> schemes;
+    for (int i = 0; i < count; ++i) {
+        movie::BarScheme scheme;
+        if (!lines.getString(scheme.name) || scheme.name.empty() ||
+            movie::utf8Length(scheme.name) > std::size_t(movie::kMaxBarSchemeNameLength))
+            return;
+        for (std::uint32_t& colour : scheme.colours) {
+            long long v = 0;
+            if (!lines.getInt(v)) return;
+            colour = std::uint32_t(v) & 0xFFFFFF;
+        }
+        schemes.push_back(std::move(scheme));
+    }
+    s.barSchemes = std::move(schemes);
+}
+
 } // namespace
 
 void addRecentFile(AppState& state, const std::string& path) {
@@ -149,6 +190,7 @@ std::string formatState(const AppState& s, const AppConfig& c) {
     project::writeSettingsBlock(section, s.annotationDefaults, s.settings,
                                 project::SettingsForm::CustomDefaults);
     putBubbleLook(section, s);
+    putBarItems(w, s, c);
     return section.take();
 }
 
@@ -211,8 +253,10 @@ bool parseState(std::string_view bytes, AppState& s, AppConfig& c) {
     if (!lines.failed() &&
         project::readSettingsBlock(section, version, s.annotationDefaults, s.settings,
                                    project::SettingsForm::CustomDefaults) &&
-        !lines.atEnd())
+        !lines.atEnd()) {
         getBubbleLook(section, s);
+        getBarItems(r, s, c);
+    }
     // Keep values that a damaged file could make harmful within their ranges.
     s.capture.mode = std::clamp(s.capture.mode, 0, 2);
     if (s.capture.monitor < 1) s.capture.monitor = 1;

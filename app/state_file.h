@@ -5,6 +5,7 @@
 #include "core/app_config.h"
 #include "core/geometry.h"
 #include "editor/bubble_styles.h"
+#include "movie/bar_schemes.h"
 #include "project/project.h"
 #include "project/project_defaults.h"
 #include "project/publish_settings.h"
@@ -17,7 +18,7 @@
 
 namespace tavlo {
 
-inline constexpr int kStateVersion = 866;
+inline constexpr int kStateVersion = 867;
 inline constexpr int kMaxRecentFiles = 6;
 
 struct CaptureAreaSettings {
@@ -63,6 +64,9 @@ struct AppState {
     project::Frame defaultFrame = project::newCapturedFrame(0, project::CaptureContext{}, project::ProjectDefaults{});
     std::optional<project::LogFont> defaultFrameFont;
     std::array<std::uint32_t, 16> customColours = editor::initialCustomColours();
+    // The control bar colour schemes the user added in the player style dialog, in their order.
+    // Kept after the bubble items (with the bar-above switch); older files have none.
+    std::vector<movie::BarScheme> barSchemes;
 };
 
 // Moves `path` to the newest place of the list, dropping the oldest beyond six.

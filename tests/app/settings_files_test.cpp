@@ -31,7 +31,7 @@ TEST(StateFile, RoundTripsEveryItem) {
     c.useSwfContainer = true;
 
     std::string bytes = formatState(s, c);
-    EXPECT_EQ(bytes.substr(0, 4), "866\n");
+    EXPECT_EQ(bytes.substr(0, 4), "867\n");
     AppState s2;
     AppConfig c2;
     ASSERT_TRUE(parseState(bytes, s2, c2));
@@ -73,7 +73,7 @@ TEST(StateFile, UnreadableFilesLeaveTheDefaults) {
     AppState fresh;
     AppConfig freshConfig;
     for (std::string bytes :
-         {std::string(""), std::string("867\n1\n"), std::string("garbage"), std::string("99\n")}) {
+         {std::string(""), std::string("868\n1\n"), std::string("garbage"), std::string("99\n")}) {
         SCOPED_TRACE(bytes);
         AppState s;
         AppConfig c;

@@ -70,6 +70,8 @@ TEST(StateFileBubbles, FilesWithoutThemOrWithADamagedTailKeepTheDefaults) {
     const std::string full = formatState(s, AppConfig{});
     const std::string old = withoutBubbleLook(s, full);
     ASSERT_LT(old.size(), full.size());
+    // The bubble items end before the bar items (bar below, no schemes).
+    const std::size_t lookEnd = full.size() - std::string("0\n0\n").size();
 
     struct Case {
         const char* name;
@@ -78,8 +80,8 @@ TEST(StateFileBubbles, FilesWithoutThemOrWithADamagedTailKeepTheDefaults) {
     const std::vector<Case> cases = {
         {"written before", old},
         {"cut in the styles", full.substr(0, old.size() + 40)},
-        {"cut in the default frame", full.substr(0, full.size() - 200)},
-        {"cut in the colours", full.substr(0, full.size() - 12)},
+        {"cut in the default frame", full.substr(0, lookEnd - 200)},
+        {"cut in the colours", full.substr(0, lookEnd - 12)},
     };
     for (const Case& c : cases) {
         AppState back;
