@@ -1,6 +1,7 @@
 #include "app/gui/editor/creation_options_dialog.h"
 
 #include "app/gui/editor/dialog_buttons.h"
+#include "app/gui/editor/player_style_dialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -37,9 +38,10 @@ QString qualityText(int quality) {
 } // namespace
 
 CreationOptionsDialog::CreationOptionsDialog(project::Project& project, ColourChooser chooseColour,
-                                             QWidget* parent)
+                                             QWidget* parent, ProgramBarSettings program)
     : QDialog(parent), project_(project), chooseColour_(std::move(chooseColour)),
-      opened_(movie::movieOptionsOf(project)) {
+      opened_(movie::movieOptionsOf(project)), config_(program.config ? *program.config : ownConfig_),
+      barSchemes_(program.barSchemes ? *program.barSchemes : ownSchemes_) {
     setWindowTitle(q("创建选项"));
     auto* layout = new QVBoxLayout(this);
     auto* columns = new QHBoxLayout;
@@ -57,7 +59,11 @@ CreationOptionsDialog::CreationOptionsDialog(project::Project& project, ColourCh
     columns->addLayout(left);
     columns->addLayout(right);
     layout->addLayout(columns);
-    layout->addWidget(okCancelButtons(this));
+    auto* buttons = okCancelButtons(this);
+    playerStyle_ = buttons->addButton(q("播放器样式..."), QDialogButtonBox::ActionRole);
+    playerStyle_->setAutoDefault(false);
+    connect(playerStyle_, &QPushButton::clicked, this, [this] { choosePlayerStyle(); });
+    layout->addWidget(buttons);
     QWidget* previous = clickFlashSize_;
     for (QWidget* w : std::initializer_list<QWidget*>{pageSize_, pageWidth_, pageHeight_, lockAspect_}) {
         setTabOrder(previous, w);
@@ -252,6 +258,11 @@ void CreationOptionsDialog::showHaloColour() {
     haloColourButton_->setIcon(QIcon(swatch));
 }
 
+void CreationOptionsDialog::choosePlayerStyle() {
+    PlayerStyleDialog dialog(project_, config_, barSchemes_, chooseColour_, this);
+    if (dialog.exec() == QDialog::Accepted && dialog.changedProject()) styleChanged_ = true;
+}
+
 movie::QualityChoice CreationOptionsDialog::quality() const {
     movie::QualityChoice c;
     c.preset = presets_[1]->isChecked() ? 1 : presets_[2]->isChecked() ? 2 : 0;
@@ -262,6 +273,8 @@ movie::QualityChoice CreationOptionsDialog::quality() const {
 
 movie::MovieOptions CreationOptionsDialog::options() const {
     movie::MovieOptions o = movie::withQuality(opened_, quality());
+    // The bar's button colour is the player style dialog's, which may have changed it meanwhile.
+    o.buttonColour = movie::barOptionsOf(project_).buttonColour;
     // The default rate left as it was stays the default.
     const int rate = frameRate_->value();
     o.frameRate = rate == movie::effectiveFrameRate(opened_) ? opened_.frameRate : rate;

@@ -1,7 +1,10 @@
 #pragma once
 // "创建选项": the movie's options as the project stores them (image quality, frame rate,
 // compression, Flash effects, mouse effects). Nothing changes until "确定"; then the options go into
-// the project's settings in one step.
+// the project's settings in one step. "播放器样式..." opens the player style dialog, whose own
+// "确定" stores the bar at once.
+#include "core/app_config.h"
+#include "movie/bar_schemes.h"
 #include "movie/project_options.h"
 #include "project/project.h"
 
@@ -10,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -21,17 +25,26 @@ class QSpinBox;
 
 namespace tavlo::gui {
 
+// What the player style dialog changes beside the project; without them it changes copies that
+// last as long as the creation options dialog.
+struct ProgramBarSettings {
+    AppConfig* config = nullptr;
+    std::vector<movie::BarScheme>* barSchemes = nullptr;
+};
+
 class CreationOptionsDialog : public QDialog {
 public:
     // Chooses a colour starting from `rgb` (0x00RRGGBB); nothing on cancel.
     using ColourChooser = std::function<std::optional<std::uint32_t>(QWidget* parent, std::uint32_t rgb)>;
 
-    CreationOptionsDialog(project::Project& project, ColourChooser chooseColour, QWidget* parent = nullptr);
+    CreationOptionsDialog(project::Project& project, ColourChooser chooseColour, QWidget* parent = nullptr,
+                          ProgramBarSettings program = {});
 
     // On "确定" the options are stored into the project.
     void accept() override;
-    // Whether "确定" changed the project's settings.
-    bool changedProject() const { return changed_; }
+    // Whether "确定" here or in the player style dialog changed the project's settings (the latter
+    // also when this dialog is then cancelled).
+    bool changedProject() const { return changed_ || styleChanged_; }
 
     // What the controls show, as the movie would be made with it.
     movie::MovieOptions options() const;
@@ -62,6 +75,7 @@ public:
     QCheckBox* hiddenActivity() const { return hiddenActivity_; }
     QCheckBox* clickFlash() const { return clickFlash_; }
     QSpinBox* clickFlashSize() const { return clickFlashSize_; }
+    QPushButton* playerStyle() const { return playerStyle_; }
 
 private:
     QWidget* qualityGroup();
@@ -75,12 +89,18 @@ private:
     // Custom values only with "自定义设置", the pointer's extras only with the pointer, and so on.
     void enableDependents();
     void showHaloColour();
+    void choosePlayerStyle();
 
     project::Project& project_;
     ColourChooser chooseColour_;
     const movie::MovieOptions opened_;
     std::uint32_t haloColour_ = 0;
     bool changed_ = false;
+    bool styleChanged_ = false;
+    AppConfig ownConfig_;
+    std::vector<movie::BarScheme> ownSchemes_;
+    AppConfig& config_;
+    std::vector<movie::BarScheme>& barSchemes_;
 
     QRadioButton* presets_[3] = {};
     QComboBox* colours_ = nullptr;
@@ -107,6 +127,7 @@ private:
     QCheckBox* hiddenActivity_ = nullptr;
     QCheckBox* clickFlash_ = nullptr;
     QSpinBox* clickFlashSize_ = nullptr;
+    QPushButton* playerStyle_ = nullptr;
 };
 
 } // namespace tavlo::gui

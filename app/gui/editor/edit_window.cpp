@@ -1133,9 +1133,11 @@ bool EditWindow::chooseCreationOptions() {
         if (!chosen) return std::nullopt;
         return swapRedBlue(*chosen);
     };
-    CreationOptionsDialog dialog(session_->project(), chooser, this);
-    if (dialog.exec() != QDialog::Accepted) return false;
+    CreationOptionsDialog dialog(session_->project(), chooser, this, {&app_.config(), &app_.state().barSchemes});
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    // The player style's "确定" has stored the bar even when these options are then cancelled.
     if (dialog.changedProject()) session_->markChanged();
+    if (!accepted) return false;
     refresh();
     return true;
 }
