@@ -6,11 +6,13 @@
 #include "app/subcommands.h"
 #include "core/app_config.h"
 #include "core/cli_prompts.h"
+#include "movie/bar_schemes.h"
 #include "movie/publish_file.h"
 #include "platform/paths.h"
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace tavlo {
@@ -24,6 +26,8 @@ const char* kPublishUsage =
     "                     [--fade-in] [--zoom-in] [--fade-out] [--zoom-out]\n"
     "                     [--fade-bubbles | --no-fade-bubbles]\n"
     "                     [--transparent-updates | --no-transparent-updates] [--no-save]\n"
+    "                     [--no-control-bar] [--bar-style N] [--bar-scheme NAME] [--bar-items LIST]\n"
+    "                     [--chapter-list | --no-chapter-list]\n"
     "Builds the Flash movie of the project (OUT.swf, its information text beside it) with the\n"
     "options stored in the project; the switches change them for this build.\n"
     "Without -o the movie goes beside the project, named after it. --from starts at frame N.\n"
@@ -33,6 +37,11 @@ const char* kPublishUsage =
     "--fade-bubbles builds talk bubbles up over five frames; --no-fade-bubbles shows them at once.\n"
     "--transparent-updates leaves the unchanged pixels of changed areas transparent (smaller\n"
     "movies when little changes); --no-transparent-updates draws changed areas whole.\n"
+    "--no-control-bar leaves the player's bar out; --bar-style 0 to 7 (0 classic, 3 to 7 the\n"
+    "Vista looks); --bar-scheme takes a colour scheme by name (\"Tavlo\", \"Midnight\", ...);\n"
+    "--bar-items lists what the bar shows besides its buttons, comma-separated, from stop-end,\n"
+    "time, total-time, volume, info and full-screen (an empty list shows none of them).\n"
+    "--chapter-list lists the chapters beside the movie.\n"
     "A complete build raises the project's build counter and saves it in place; --no-save\n"
     "leaves the project file untouched.\n";
 
@@ -57,7 +66,31 @@ constexpr OptionSwitch kSwitches[] = {
     {"--no-fade-bubbles", &movie::MovieOptions::fadeBubbles, false},
     {"--transparent-updates", &movie::MovieOptions::transparentUpdates, true},
     {"--no-transparent-updates", &movie::MovieOptions::transparentUpdates, false},
+    {"--chapter-list", &movie::MovieOptions::chapterList, true},
+    {"--no-chapter-list", &movie::MovieOptions::chapterList, false},
 };
+
+// "--bar-items time,volume": the bar's optional parts, each named; the rest are off.
+bool barItems(const std::string& list, movie::BarOptions& o) {
+    movie::BarOptions out = o;
+    out.showStopEnd = out.showTime = out.showTotalTime = out.showVolume = out.showInfoButton = out.showFullScreen =
+        false;
+    std::size_t from = 0;
+    while (from <= list.size() && !list.empty()) {
+        const std::size_t comma = std::min(list.find(',', from), list.size());
+        const std::string item = list.substr(from, comma - from);
+        if (item == "stop-end") out.showStopEnd = true;
+        else if (item == "time") out.showTime = true;
+        else if (item == "total-time") out.showTime = out.showTotalTime = true;
+        else if (item == "volume") out.showVolume = true;
+        else if (item == "info") out.showInfoButton = true;
+        else if (item == "full-screen") out.showFullScreen = true;
+        else return false;
+        from = comma + 1;
+    }
+    o = out;
+    return true;
+}
 
 const OptionSwitch* findSwitch(const std::string& a) {
     for (const OptionSwitch& s : kSwitches)
@@ -120,6 +153,24 @@ int runPublish(const std::vector<std::string>& args) {
                 o.outputWidth = w;
                 o.outputHeight = h;
             });
+        } else if (a == "--no-control-bar") {
+            edits.push_back([](movie::MovieOptions& o) { o.bar.showControlBar = false; });
+        } else if (a == "--bar-style") {
+            if (!hasValue || !number(args[++i], 0, 7, v)) return failPublish("--bar-style takes 0 to 7", 2);
+            edits.push_back([v](movie::MovieOptions& o) { o.bar.barStyle = v; });
+        } else if (a == "--bar-scheme") {
+            const movie::BarScheme* scheme = hasValue ? movie::findBarScheme(args[++i], {}) : nullptr;
+            if (!scheme) return failPublish("--bar-scheme takes the name of a colour scheme, such as \"Tavlo\"", 2);
+            edits.push_back([scheme](movie::MovieOptions& o) {
+                movie::applyBarScheme(*scheme, o.bar);
+                o.buttonColour = o.bar.buttonColour;
+            });
+        } else if (a == "--bar-items") {
+            movie::BarOptions probe;
+            if (!hasValue || !barItems(args[++i], probe))
+                return failPublish("--bar-items takes a list of stop-end, time, total-time, volume, info, full-screen", 2);
+            const std::string list = args[i];
+            edits.push_back([list](movie::MovieOptions& o) { barItems(list, o.bar); });
         } else if (a == "--no-save") {
             save = false;
         } else if (a == "--from") {
@@ -163,6 +214,7 @@ int runPublish(const std::vector<std::string>& args) {
                               {"segments", r.segments},
                               {"size_kb", r.sizeKb},
                               {"twips_per_pixel", r.unit.twipsPerPixel},
+                              {"bar_height", r.barHeight},
                               {"regions", r.regions},
                               {"new_bitmaps", r.newBitmaps},
                               {"reused_bitmaps", r.reusedBitmaps},

@@ -15,6 +15,7 @@
 //           "requests": [decoded path, ...] (every request the server saw) }
 import { readFileSync, mkdtempSync, rmSync, createReadStream, statSync } from "node:fs";
 import { createServer } from "node:http";
+import { inflateSync } from "node:zlib";
 import { tmpdir } from "node:os";
 import { join, dirname, extname } from "node:path";
 import { fileURLToPath } from "node:url";
@@ -23,6 +24,28 @@ import { chromium } from "playwright-core";
 const here = dirname(fileURLToPath(import.meta.url));
 const ruffleDir = join(here, "node_modules", "@ruffle-rs", "ruffle");
 const job = JSON.parse(readFileSync(process.argv[2], "utf8"));
+
+// The movie's stage in twips, from its header (CWS is compressed after the first 8 bytes).
+function stageTwips(path) {
+  let b = readFileSync(path);
+  if (b[0] === 0x43) b = Buffer.concat([b.subarray(0, 8), inflateSync(b.subarray(8))]);
+  let bit = 64;
+  const read = (n) => {
+    let v = 0;
+    for (let i = 0; i < n; ++i, ++bit) v = v * 2 + ((b[bit >> 3] >> (7 - (bit & 7))) & 1);
+    return v;
+  };
+  const n = read(5);
+  const x0 = read(n), x1 = read(n), y0 = read(n), y1 = read(n);
+  return { width: x1 - x0, height: y1 - y0 };
+}
+// The player keeps the stage's shape at the job's width: a stage taller than the picture a test
+// looks at (a control bar below it) hangs below the view instead of squeezing the picture.
+let playerHeight = job.height;
+try {
+  const stage = stageTwips(job.swf);
+  if (stage.width > 0 && stage.height > 0) playerHeight = Math.max(job.height, Math.round(job.width * stage.height / stage.width));
+} catch { /* an unreadable movie is the player's to report */ }
 const types = { ".js": "text/javascript", ".wasm": "application/wasm", ".html": "text/html", ".swf": "application/x-shockwave-flash", ".map": "application/json" };
 
 const page = `<!doctype html><html><head><meta charset="utf-8"></head>
@@ -42,7 +65,7 @@ const page = `<!doctype html><html><head><meta charset="utf-8"></head>
     const player = window.RufflePlayer.newest().createPlayer();
     player.id = "player";
     player.style.width = "${job.width}px";
-    player.style.height = "${job.height}px";
+    player.style.height = "${playerHeight}px";
     player.style.display = "block";
     document.getElementById("stage").appendChild(player);
     player.ruffle().addFSCommandHandler((command, args) => { window.fscommands.push([command, args]); });

@@ -85,7 +85,7 @@ TEST(BubbleE2e, ABubbleBuildsUpShowsItsTextAndItsArrowSeeksPastIt) {
     steps.push_back({{"pixels", "text"}, {"points", line}});
     const QPoint arrow = layout.forwardButton.center();
     steps.push_back({{"click", json::array({arrow.x(), arrow.y()})}});
-    steps.push_back({{"wait", 1500}}); // the control clip seeks on its next loop, a second at most
+    steps.push_back({{"wait", 3000}}); // the control clip seeks on its next loop: five frames at 2 a second
     steps.push_back({{"pixels", "after"}, {"points", body}});
     steps.push_back({{"screenshot", std::string(TAVLO_ARTIFACTS) + "/bubble_after_arrow.png"}});
     const json job = {{"swf", r.files.movie}, {"width", kW}, {"height", kH}, {"steps", steps}};

@@ -156,6 +156,23 @@ TEST_P(PublishE2e, RufflePlaysTheRecordedFramesAndStopsAtAStopFrame) {
         0);
     EXPECT_EQ(test::runCommand(std::string(TAVLO_BINARY) + " publish --quality 300 x.tavlo 2>/dev/null") >> 0,
               2);
+    // The bar's switches: a Vista style is 29 pixels high, none leaves no room; unknown schemes
+    // and items are refused before anything is built.
+    ASSERT_EQ(test::runCommand("DISPLAY= " + std::string(TAVLO_BINARY) + " publish " + recording +
+                                   " --no-save --bar-style 4 --bar-scheme Midnight --bar-items time,volume -o " +
+                                   home.path("vista.swf"),
+                               &summary),
+              0);
+    EXPECT_EQ(json::parse(summary, nullptr, false)["bar_height"], 29) << summary;
+    EXPECT_EQ(test::yaswfpProblems(home.path("vista.swf")), "");
+    ASSERT_EQ(test::runCommand("DISPLAY= " + std::string(TAVLO_BINARY) + " publish " + recording +
+                                   " --no-save --no-control-bar -o " + home.path("bare.swf"),
+                               &summary),
+              0);
+    EXPECT_EQ(json::parse(summary, nullptr, false)["bar_height"], 0) << summary;
+    for (const char* bad : {"--bar-scheme Nope", "--bar-items time,bogus", "--bar-style 8"})
+        EXPECT_EQ(test::runCommand(std::string(TAVLO_BINARY) + " publish " + bad + " x.tavlo 2>/dev/null"), 2)
+            << bad;
 
     test::RecordingPrompts prompts;
     project::Project p;
@@ -180,6 +197,7 @@ TEST_P(PublishE2e, RufflePlaysTheRecordedFramesAndStopsAtAStopFrame) {
         // The pictures alone: `tavlo frame` paints no pointer (the pointer has its own e2e test).
         request.options.showPointer = false;
         request.options.clickFlash = false;
+        request.options.bar.showControlBar = false; // the stage is the picture
         BuildResult r = buildMovie(p, frames, prompts, request);
         ASSERT_EQ(r.outcome, BuildResult::Outcome::Written) << r.error;
         EXPECT_EQ(test::yaswfpProblems(r.files.movie), "");
