@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace tavlo::movie {
 
@@ -368,7 +369,9 @@ private:
 
     // 10. The information box, which the information button opens and closes.
     void infoBox(swf::SwfFrame& f) {
-        auto& box = make<swf::SwfClip>(*r_.infoBox, "infobox");
+        auto& box = make<swf::SwfTransformClip>(*r_.infoBox, "infobox");
+        const int scale = int(std::lround(65536 * r_.contentScale));
+        box.scale(scale, scale);
         box.depth = kInfoBoxDepth;
         f.place(box);
     }

@@ -173,7 +173,17 @@ private:
     // them; a segment's hand-over sets both, so the bar keeps its size across the split.
     double scaleXPercent() const { return width_ * 100.0 / project_.frameWidth; }
     double scaleYPercent() const { return height_ * 100.0 / project_.frameHeight; }
-    ControlScale controlScale() const { return {scaleXPercent(), scaleYPercent()}; }
+    ControlScale controlScale() const {
+        return {scaleXPercent() * barZoom(), scaleYPercent() * barZoom(), chapterRoom_ * twips_ / 20.0,
+                barAboveRoom() * twips_ / 20.0};
+    }
+    // Large controls: the control clip is shown half as large again, and the bar laid out for a
+    // correspondingly narrower movie, so it still spans the stage; what else the clip holds (the
+    // chapter list, the information box) is drawn at the content's scale, shrunk back by this.
+    double barZoom() const { return options_.bar.largeControls && bar_.height > 0 ? 1.5 : 1.0; }
+    // Content pixels in the control clip's units, in twips.
+    int controlTwips(int pixels) const { return int(std::lround(pixels * twips_ / barZoom())); }
+    int barAboveRoom() const { return options_.bar.barAbove ? barRoom_ : 0; }
     int twips_ = 20;
     int frameRate_ = 20;
     double msPerFrame_ = 50;
@@ -261,11 +271,16 @@ void Run::prepareTimeline(SwfMovie& t, bool main) {
             f.addStep(SetVariableStep(v, 0));
     }
     f.addStep(SetPropertyStep("", kHighQuality, "2"));
-    if (main && chapterRoom_ > 0)
-        f.addStep(SetPropertyStep("", kX, formatFloat(chapterRoom_ * twips_ / 20.0))); // right of the list
+    if (main && (chapterRoom_ > 0 || barAboveRoom() > 0)) {
+        // Right of the chapter list, below a bar above the movie; the control clip stays at the top.
+        const ControlScale at = controlScale();
+        f.addStep(SetPropertyStep("", kX, formatFloat(at.offsetX)));
+        f.addStep(SetPropertyStep("", kY, formatFloat(at.offsetY)));
+        f.addStep(SetPropertyStep("control", kY, formatFloat(-at.offsetY)));
+    }
     if (main) {
-        f.addStep(SetPropertyStep("control", kXScale, formatFloat(scaleXPercent())));
-        f.addStep(SetPropertyStep("control", kYScale, formatFloat(scaleYPercent())));
+        f.addStep(SetPropertyStep("control", kXScale, formatFloat(controlScale().x)));
+        f.addStep(SetPropertyStep("control", kYScale, formatFloat(controlScale().y)));
     }
 }
 
@@ -554,7 +569,7 @@ void Run::geometry() {
     // The bar's height does not depend on the movie's length; its layout is made again after the
     // loop, when the number of frames is known.
     bar_ = barGeometry(options_.bar, barMovie(1));
-    barRoom_ = bar_.height > 0 ? int(std::lround((bar_.height + bar_.secondRow) * scaleY_)) : 0;
+    barRoom_ = bar_.height > 0 ? int(std::lround((bar_.height + bar_.secondRow) * barZoom() * scaleY_)) : 0;
     result_.barHeight = barRoom_;
     if (options_.chapterList) {
         const std::vector<Chapter> titles = chapterTitles();
@@ -877,6 +892,7 @@ void Run::afterLoop(LoopEnd end) {
         r.segmentFrames = kSegmentFrames;
         r.chapterStart = options_.chapterList && !chapters_.empty();
         r.infoBox = barShowsInfo ? infoBody : nullptr;
+        r.contentScale = 1 / barZoom();
         controlBar_ = buildControlBar(ctx_, controlBody, r);
     } else {
         // Without a bar the clip still loops over a seek frame, so frame go-to actions move the movie.
@@ -923,16 +939,20 @@ void Run::placeChapterList(SwfMovie& control) {
     body.frameRate = frameRate_;
     chapterList_ = buildChapterList(ctx_, body, r, *chapterFonts_);
     if (!chapterList_.box) return;
-    chapterList_.box->move(-chapterWidth_ * twips_, 0);
-    // The list's column on white, and the bar's panel carried on under it so the bar spans the stage.
-    const int left = -chapterWidth_ * twips_, right = -1;
-    auto& column = make<swf::SwfRectangle>(ctx_, left, 0, right, project_.frameHeight * twips_ - 1);
+    // In the control clip the content begins below a bar above the movie.
+    const int contentTop = options_.bar.barAbove && bar_.height > 0 ? (bar_.height + bar_.secondRow) * twips_ : 0;
+    const int left = -controlTwips(chapterWidth_), right = -1;
+    chapterList_.box->move(left, contentTop);
+    const int shrink = int(std::lround(65536 / barZoom()));
+    chapterList_.box->scale(shrink, shrink);
+    // The list's column on white, and the bar's panel carried on beside it so the bar spans the stage.
+    auto& column = make<swf::SwfRectangle>(ctx_, left, contentTop, right, contentTop + controlTwips(project_.frameHeight) - 1);
     column.setFillColour({255, 255, 255, 255});
     column.setLineWidth(0);
     column.depth = 1;
     control.frame(0).place(column);
     if (bar_.height > 0) {
-        const int top = project_.frameHeight * twips_, bottom = top + (bar_.height + bar_.secondRow) * twips_;
+        const int top = bar_.top * twips_, bottom = top + (bar_.height + bar_.secondRow) * twips_;
         auto& strip = make<swf::SwfRectangle>(ctx_, left, top, right, bottom);
         strip.setFillColour(opaque(options_.bar.panelColour));
         strip.setLineWidth(0);
@@ -947,8 +967,9 @@ void Run::placeChapterList(SwfMovie& control) {
 
 BarMovie Run::barMovie(int totalFrames) const {
     BarMovie m;
-    m.width = project_.frameWidth;
-    m.height = project_.frameHeight;
+    const double zoom = options_.bar.largeControls ? 1.5 : 1.0;
+    m.width = int(project_.frameWidth / zoom);
+    m.height = options_.bar.barAbove ? 0 : int(std::lround(project_.frameHeight / zoom)); // the bar's top edge
     m.totalFrames = totalFrames;
     m.frameRate = frameRate_;
     return m;

@@ -54,7 +54,7 @@ void Segments::handOver(int swfFrame, const ControlScale& scale) {
         next.addStep(SetPropertyStep("control", kXScale, formatFloat(scale.x)));
         next.addStep(SetPropertyStep("control", kYScale, formatFloat(scale.y)));
         next.addStep(SetPropertyStep("control", kX, "0"));
-        next.addStep(SetPropertyStep("control", kY, "0"));
+        next.addStep(SetPropertyStep("control", kY, formatFloat(-scale.offsetY)));
         next.addStep(swf::StopStep());
         next.closeActions();
     } else {
@@ -115,8 +115,8 @@ void Segments::placeInMain(const ControlScale& scale) {
         clip.depth = kSegmentClipDepth;
         swf::SwfFrame& f = main.frame(at);
         f.place(clip);
-        f.addStep(SetPropertyStep("", kX, "0"));
-        f.addStep(SetPropertyStep("", kY, "0"));
+        f.addStep(SetPropertyStep("", kX, formatFloat(scale.offsetX)));
+        f.addStep(SetPropertyStep("", kY, formatFloat(scale.offsetY)));
         f.addStep(SetPropertyStep("", kXScale, "100"));
         f.addStep(SetPropertyStep("", kYScale, "100"));
         f.addStep(SetPropertyStep("control", kXScale, formatFloat(scale.x)));

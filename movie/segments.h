@@ -44,9 +44,12 @@ struct Segment {
     int placements = 0;
 };
 
-// The control clip's percent scales (output over content size), which every hand-over sets again.
+// The control clip's percent scales (output over content size), which every hand-over sets again,
+// and where the main timeline rests in player pixels: right of a chapter list, below a bar above
+// the movie (the control clip then sits that much higher, at the stage's top).
 struct ControlScale {
     double x = 100.0, y = 100.0;
+    double offsetX = 0, offsetY = 0;
 };
 
 class Segments {

@@ -19,8 +19,11 @@ ContentView contentViewOf(const Rect& view, const ZoomGeometry& g) {
 }
 
 void writeContentView(swf::SwfFrame& frame, const ContentView& v, bool mainTimeline, const ControlScale& control) {
-    frame.addStep(SetPropertyStep("", kX, formatFloat(v.x)));
-    frame.addStep(SetPropertyStep("", kY, formatFloat(v.y)));
+    // The main timeline's view is taken from its resting place; a segment's clip rests at its
+    // origin inside it.
+    const double baseX = mainTimeline ? control.offsetX : 0, baseY = mainTimeline ? control.offsetY : 0;
+    frame.addStep(SetPropertyStep("", kX, formatFloat(baseX + v.x)));
+    frame.addStep(SetPropertyStep("", kY, formatFloat(baseY + v.y)));
     frame.addStep(SetPropertyStep("", kXScale, formatFloat(v.xScale)));
     frame.addStep(SetPropertyStep("", kYScale, formatFloat(v.yScale)));
     frame.closeActions();
@@ -28,7 +31,7 @@ void writeContentView(swf::SwfFrame& frame, const ContentView& v, bool mainTimel
     // The control clip sits at the stage's corner at its own scale whatever the content does.
     const double kx = v.xScale / 100, ky = v.yScale / 100;
     frame.addStep(SetPropertyStep("control", kX, formatFloat(-v.x / kx)));
-    frame.addStep(SetPropertyStep("control", kY, formatFloat(-v.y / ky)));
+    frame.addStep(SetPropertyStep("control", kY, formatFloat(-(baseY + v.y) / ky)));
     frame.addStep(SetPropertyStep("control", kXScale, formatFloat(control.x / kx)));
     frame.addStep(SetPropertyStep("control", kYScale, formatFloat(control.y / ky)));
 }

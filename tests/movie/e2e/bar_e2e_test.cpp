@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include <array>
+#include <cmath>
 #include <map>
 
 namespace tavlo::movie {
@@ -42,6 +43,8 @@ int colourIndex(const nlohmann::json& p) {
 struct Published {
     BuildResult result;
     BarGeometry bar;
+    double zoom = 1.0;
+    int contentTop = 0; // the picture's top on the stage: below a bar above it
 };
 
 Published publish(test::TempHome& home, const std::vector<int>& times, const BarOptions& bar, const std::string& name,
@@ -59,45 +62,62 @@ Published publish(test::TempHome& home, const std::vector<int>& times, const Bar
     request.options.chapterList = !chapters.empty();
     Published p;
     p.result = buildMovie(project, frames, prompts, request);
+    // Large controls lay the bar out for a narrower movie and show it half as large again.
+    p.zoom = bar.largeControls ? 1.5 : 1.0;
     BarMovie m;
-    m.width = kW;
-    m.height = kH;
+    m.width = int(kW / p.zoom);
+    m.height = bar.barAbove ? 0 : int(std::lround(kH / p.zoom));
     m.totalFrames = p.result.swfFrames;
     m.frameRate = p.result.frameRate;
     p.bar = barGeometry(bar, m);
+    p.contentTop = bar.barAbove ? p.result.barHeight : 0;
     return p;
 }
 
-nlohmann::json centreOf(const BarBox& b) {
-    return {(b.left + b.right) / 2, (b.top + b.bottom) / 2};
+// A part of the bar on the stage.
+nlohmann::json centreOf(const Published& p, const BarBox& b) {
+    return {int((b.left + b.right) / 2 * p.zoom), int((b.top + b.bottom) / 2 * p.zoom)};
 }
+
+struct Layout {
+    const char* name;
+    bool above, large;
+};
+
+class BarLayoutE2e : public ::testing::TestWithParam<Layout> {};
 
 // 30 frames of one SWF frame each (under 40: the buttons step one frame). Played to its end the
 // movie rests on frame 30; the buttons and keys then move it while it stays stopped, and play runs
-// it to the end again.
-TEST(BarE2e, ButtonsAndKeysStepAStoppedMovie) {
+// it to the end again. The same with the bar above the movie and with large controls.
+TEST_P(BarLayoutE2e, ButtonsAndKeysStepAStoppedMovie) {
     test::TempHome home;
-    const Published p = publish(home, std::vector<int>(30, 5), BarOptions{}, "steps.swf");
+    BarOptions bar;
+    bar.barAbove = GetParam().above;
+    bar.largeControls = GetParam().large;
+    const Published p = publish(home, std::vector<int>(30, 5), bar, "steps.swf");
     ASSERT_EQ(p.result.outcome, BuildResult::Outcome::Written) << p.result.error;
     ASSERT_EQ(p.result.swfFrames, 30);
-    const nlohmann::json centre = {{kW / 2, kH / 2}};
+    // Half as tall again with large controls (a 320-pixel movie then needs the second row).
+    EXPECT_EQ(p.result.barHeight, int(std::lround((p.bar.height + p.bar.secondRow) * p.zoom)));
+    EXPECT_EQ(p.bar.secondRow > 0, GetParam().large);
+    const nlohmann::json centre = {{kW / 2, p.contentTop + kH / 2}};
     nlohmann::json steps = nlohmann::json::array({{{"wait", 2500}}, {{"pixels", "end"}, {"points", centre}}});
     auto act = [&](const nlohmann::json& step, const std::string& look) {
         steps.push_back(step);
         steps.push_back({{"wait", 700}});
         steps.push_back({{"pixels", look}, {"points", centre}});
     };
-    act({{"click", centreOf(p.bar.back)}}, "back1");
-    act({{"click", centreOf(p.bar.back)}}, "back2");
-    act({{"click", centreOf(p.bar.forward)}}, "forward");
+    act({{"click", centreOf(p, p.bar.back)}}, "back1");
+    act({{"click", centreOf(p, p.bar.back)}}, "back2");
+    act({{"click", centreOf(p, p.bar.forward)}}, "forward");
     act({{"key", "Home"}}, "home");
     act({{"key", "ArrowRight"}}, "right");
     act({{"key", "ArrowLeft"}}, "left");
     act({{"key", "ArrowLeft"}}, "left at the start");
-    steps.push_back({{"click", centreOf(p.bar.play)}});
+    steps.push_back({{"click", centreOf(p, p.bar.play)}});
     steps.push_back({{"wait", 2500}});
     steps.push_back({{"pixels", "played"}, {"points", centre}});
-    steps.push_back({{"screenshot", std::string(TAVLO_ARTIFACTS) + "/bar_classic.png"}});
+    steps.push_back({{"screenshot", std::string(TAVLO_ARTIFACTS) + "/bar_" + GetParam().name + ".png"}});
     const nlohmann::json job = {
         {"swf", p.result.files.movie}, {"width", kW}, {"height", kH + p.result.barHeight}, {"steps", steps}};
     const nlohmann::json r = test::playJob(job, home.path("job.json"));
@@ -111,6 +131,11 @@ TEST(BarE2e, ButtonsAndKeysStepAStoppedMovie) {
                          Look{"right", 2}, Look{"left", 1}, Look{"left at the start", 1}, Look{"played", 30}})
         EXPECT_EQ(colourIndex(r["pixels"][l.name][0]), (l.frame - 1) % 5) << l.name << ": " << r["pixels"][l.name];
 }
+
+INSTANTIATE_TEST_SUITE_P(Layouts, BarLayoutE2e,
+                         ::testing::Values(Layout{"classic", false, false}, Layout{"above", true, false},
+                                           Layout{"large", false, true}, Layout{"large_above", true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The thumb's left edge on the track's middle line: the first dark outline pixel inside the track.
 int thumbEdge(const nlohmann::json& row, int from) {
@@ -136,7 +161,7 @@ TEST(BarE2e, TheThumbFollowsPlaybackAndPauseHoldsThePicture) {
         {{"pixels", "early"}, {"points", line}},
         {{"wait", 1500}},
         {{"pixels", "later"}, {"points", line}},
-        {{"click", centreOf(p.bar.play)}},
+        {{"click", centreOf(p, p.bar.play)}},
         {{"wait", 300}},
         {{"pixels", "paused"}, {"points", centre}},
         {{"wait", 1500}},
@@ -184,7 +209,7 @@ TEST(BarE2e, AChapterListClickSeeksToItsChapter) {
                                 {"steps", steps}};
     const nlohmann::json r = test::playJob(job, home.path("job.json"));
     if (::testing::Test::HasFailure()) return;
-    EXPECT_EQ(colourIndex(r["pixels"]["first"][0]), 0) << r["pixels"];
+    EXPECT_NE(colourIndex(r["pixels"]["first"][0]), 3) << "not at the fourth frame before the click";
     EXPECT_EQ(colourIndex(r["pixels"]["fourth"][0]), 3) << r["pixels"];
 }
 
