@@ -27,7 +27,7 @@ const char* kPublishUsage =
     "                     [--fade-bubbles | --no-fade-bubbles]\n"
     "                     [--transparent-updates | --no-transparent-updates] [--no-save]\n"
     "                     [--no-control-bar] [--bar-style N] [--bar-scheme NAME] [--bar-items LIST]\n"
-    "                     [--chapter-list | --no-chapter-list]\n"
+    "                     [--large-controls] [--bar-top] [--chapter-list | --no-chapter-list]\n"
     "Builds the Flash movie of the project (OUT.swf, its information text beside it) with the\n"
     "options stored in the project; the switches change them for this build.\n"
     "Without -o the movie goes beside the project, named after it. --from starts at frame N.\n"
@@ -41,6 +41,7 @@ const char* kPublishUsage =
     "Vista looks); --bar-scheme takes a colour scheme by name (\"Tavlo\", \"Midnight\", ...);\n"
     "--bar-items lists what the bar shows besides its buttons, comma-separated, from stop-end,\n"
     "time, total-time, volume, info and full-screen (an empty list shows none of them).\n"
+    "--large-controls shows the bar half as large again; --bar-top puts it above the movie.\n"
     "--chapter-list lists the chapters beside the movie.\n"
     "A complete build raises the project's build counter and saves it in place; --no-save\n"
     "leaves the project file untouched.\n";
@@ -155,6 +156,10 @@ int runPublish(const std::vector<std::string>& args) {
             });
         } else if (a == "--no-control-bar") {
             edits.push_back([](movie::MovieOptions& o) { o.bar.showControlBar = false; });
+        } else if (a == "--large-controls") {
+            edits.push_back([](movie::MovieOptions& o) { o.bar.largeControls = true; });
+        } else if (a == "--bar-top") {
+            edits.push_back([](movie::MovieOptions& o) { o.bar.barAbove = true; });
         } else if (a == "--bar-style") {
             if (!hasValue || !number(args[++i], 0, 7, v)) return failPublish("--bar-style takes 0 to 7", 2);
             edits.push_back([v](movie::MovieOptions& o) { o.bar.barStyle = v; });

@@ -157,7 +157,7 @@ private:
     int stageHeight() const { return height_ + barRoom_; }
     // The chapter list left of the movie: its width in content pixels and the room it takes on
     // the stage, in output pixels.
-    int chapterWidth_ = 0, chapterRoom_ = 0;
+    int chapterWidth_ = 0, chapterRoom_ = 0, listedChapters_ = 0;
     ChapterList chapterList_;
     std::unique_ptr<BubbleFonts> chapterFonts_; // the list's fonts live until the movie is saved
     std::vector<Chapter> chapterTitles() const;
@@ -204,6 +204,12 @@ private:
     void closeMovie();
     void stopAtTheEnd();
     BarMovie barMovie(int totalFrames) const;
+    // Characters the bar and the chapter list will still take after the loop, kept free during it
+    // (a generous count: the bar needs about a hundred, a chapter entry about a dozen).
+    int objectsAfterTheLoop() const {
+        return (bar_.height > 0 ? kBarObjects : 0) + listedChapters_ * kChapterEntryObjects;
+    }
+    static constexpr int kBarObjects = 200, kChapterEntryObjects = 16;
     std::unique_ptr<FrameEffects> effects_;
     std::unique_ptr<Transitions> transitions_;
     PointerLayers pointerLayers_;
@@ -483,7 +489,7 @@ bool Run::limitReached() {
     }
     // No room for another segment either: stop rather than let depths wrap.
     const bool noDepths = current().placements > kPlacementLimit && int(segments_.count()) >= kMaxSegments;
-    if (int(ctx_.characterIds) >= kObjectLimit || noDepths) {
+    if (int(ctx_.characterIds) + objectsAfterTheLoop() >= kObjectLimit || noDepths) {
         prompts_.message(
             "Flash export has exceeded number of allowable objects.  Your movie has been truncated.    ",
             "Tavlo Flash 警告", Icon::Warning);
@@ -578,6 +584,7 @@ void Run::geometry() {
             const ChapterListLayout list = layoutChapterList(render::chapterHeadingStyle(project_), titles,
                                                              project_.frameWidth, project_.frameHeight, metrics);
             chapterWidth_ = list.width;
+            listedChapters_ = int(std::min<std::size_t>(titles.size(), kMaxChapters));
             chapterRoom_ = int(std::lround(chapterWidth_ * scaleX_));
             if (!list.warning.empty()) result_.warnings.push_back(list.warning);
         }

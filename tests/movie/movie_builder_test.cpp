@@ -310,8 +310,12 @@ TEST_F(MovieBuilderTest, TheObjectLimitTruncatesTheMovieWithAMessage) {
                                        "Your movie has been truncated.    "});
     EXPECT_LT(res.swfFrames, 120);
     EXPECT_GT(res.swfFrames, 100);
-    // What was built is a complete movie.
-    EXPECT_TRUE(swf::readSwf(test::fileBytes(res.files.movie)).ok());
+    // What was built is a complete movie, with room kept for its control bar.
+    const swf::ReadResult read = swf::readSwf(test::fileBytes(res.files.movie));
+    ASSERT_TRUE(read.ok());
+    bool thumb = false;
+    for (const auto& p : test::tagsOf<swf::PlaceObject2>(read.file.tags)) thumb = thumb || p.name == "thumb";
+    EXPECT_TRUE(thumb) << "the bar fits under the limit";
 }
 
 // Memory is asked after every frame: when what the next frame may take at worst (W x H x 40

@@ -170,6 +170,11 @@ TEST_P(PublishE2e, RufflePlaysTheRecordedFramesAndStopsAtAStopFrame) {
                                &summary),
               0);
     EXPECT_EQ(json::parse(summary, nullptr, false)["bar_height"], 0) << summary;
+    ASSERT_EQ(test::runCommand("DISPLAY= " + std::string(TAVLO_BINARY) + " publish " + recording +
+                                   " --no-save --bar-style 1 --large-controls --bar-top -o " + home.path("large.swf"),
+                               &summary),
+              0);
+    EXPECT_GT(json::parse(summary, nullptr, false)["bar_height"].get<int>(), 29) << summary;
     for (const char* bad : {"--bar-scheme Nope", "--bar-items time,bogus", "--bar-style 8"})
         EXPECT_EQ(test::runCommand(std::string(TAVLO_BINARY) + " publish " + bad + " x.tavlo 2>/dev/null"), 2)
             << bad;
