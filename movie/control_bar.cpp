@@ -1,5 +1,6 @@
 #include "movie/control_bar.h"
 
+#include "movie/bar_icons.h"
 #include "movie/seek_frame.h"
 #include "swf/button.h"
 #include "swf/clip.h"
@@ -220,6 +221,10 @@ private:
         f.place(font);
         BarBox field = g_.timeBox;
         field.top -= 2; // the font's ascent reaches above the em box's top
+        // A viewer's substitute for the device font may be wider than the box: the centred text
+        // may spill over its edges rather than be cut off.
+        field.left -= 8;
+        field.right += 8;
         const std::string text = initialTimeText(g_.timeFormat, o_.showTotalTime);
         const std::u16string chars(text.begin(), text.end());
         auto& playtime = make<swf::SwfTextField>(px(field.left), px(field.top), px(field.right), px(field.bottom), chars);
@@ -246,8 +251,30 @@ private:
         addActions(b, barButtonScript(kind, v_), kRelease, barButtonKey(kind, o_.allowKeyboardControl));
     }
 
+    // The Vista styles' glyph: a tinted 24 × 24 picture centred on the button.
+    swf::SwfShape* iconGlyph(const BarBox& box, BarButton kind) {
+        const int x = (box.left + box.right) / 2 - kBarIconSize / 2, y = (box.top + box.bottom) / 2 - kBarIconSize / 2;
+        const std::uint32_t colour = barIconColour(o_.symbolColour);
+        auto icon = tintedIcon(ctx_, ctx_.prompts, barIconLayers(kind), colour, colour, 0, px(x), px(y), t_, false);
+        if (!icon) return nullptr;
+        swf::SwfShape* raw = icon.get();
+        out_.objects.push_back(std::move(icon));
+        return raw;
+    }
+
     // The glyph of a button, drawn into the given frame of the given timeline.
     void glyph(swf::SwfMovie& into, int frame, const BarBox& box, BarButton kind) {
+        if (g_.style >= 3) {
+            if (swf::SwfShape* icon = iconGlyph(box, kind)) {
+                if (&into == &control_) {
+                    put(into.frame(frame), *icon);
+                } else {
+                    icon->depth = 20;
+                    into.frame(frame).place(*icon);
+                }
+                return;
+            }
+        }
         const double cx = (box.left + box.right) / 2.0, cy = (box.top + box.bottom) / 2.0;
         const double s = std::max(2.0, std::min(box.right - box.left, box.bottom - box.top) * 0.22);
         const swf::Rgba c = rgba(o_.symbolColour, 255);

@@ -1,5 +1,6 @@
 // The control bar played in Ruffle: its buttons and keys move a stopped movie frame by frame, to
 // the start and back to playing; the thumb follows playback; the bar is drawn in its colours.
+#include "movie/bar_schemes.h"
 #include "movie/bar_scripts.h"
 #include "movie/chapter_list.h"
 #include "movie/movie_builder.h"
@@ -24,10 +25,14 @@ constexpr std::array<std::uint32_t, 5> kColours = {0xFF0000, 0x00FF00, 0x0000FF,
 // Frame k shows colour k mod 5 over the whole picture.
 class Colours : public FrameSource {
 public:
+    explicit Colours(int width = kW) : width_(width) {}
     bool picture(int index, project::PixelBuffer& out) override {
-        out = project::PixelBuffer(kW, kH, kColours[std::size_t(index) % kColours.size()]);
+        out = project::PixelBuffer(width_, kH, kColours[std::size_t(index) % kColours.size()]);
         return true;
     }
+
+private:
+    int width_;
 };
 
 int colourIndex(const nlohmann::json& p) {
@@ -48,12 +53,12 @@ struct Published {
 };
 
 Published publish(test::TempHome& home, const std::vector<int>& times, const BarOptions& bar, const std::string& name,
-                  const std::map<int, std::u16string>& chapters = {}) {
+                  const std::map<int, std::u16string>& chapters = {}, int width = kW) {
     test::RecordingPrompts prompts;
     project::Project project;
-    test::addFrames(project, kW, kH, times);
+    test::addFrames(project, width, kH, times);
     for (const auto& [frame, title] : chapters) project.frameAt(frame)->data.chapterTitle = title;
-    Colours frames;
+    Colours frames(width);
     BuildRequest request;
     request.outputPath = home.path(name);
     request.temporaryFolder = home.root();
@@ -65,7 +70,7 @@ Published publish(test::TempHome& home, const std::vector<int>& times, const Bar
     // Large controls lay the bar out for a narrower movie and show it half as large again.
     p.zoom = bar.largeControls ? 1.5 : 1.0;
     BarMovie m;
-    m.width = int(kW / p.zoom);
+    m.width = int(width / p.zoom);
     m.height = bar.barAbove ? 0 : int(std::lround(kH / p.zoom));
     m.totalFrames = p.result.swfFrames;
     m.frameRate = p.result.frameRate;
@@ -135,6 +140,62 @@ TEST_P(BarLayoutE2e, ButtonsAndKeysStepAStoppedMovie) {
 INSTANTIATE_TEST_SUITE_P(Layouts, BarLayoutE2e,
                          ::testing::Values(Layout{"classic", false, false}, Layout{"above", true, false},
                                            Layout{"large", false, true}, Layout{"large_above", true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+bool near(const nlohmann::json& p, std::uint32_t rgb, int tolerance) {
+    return std::abs(p[0].get<int>() - int(rgb >> 16 & 255)) <= tolerance &&
+           std::abs(p[1].get<int>() - int(rgb >> 8 & 255)) <= tolerance &&
+           std::abs(p[2].get<int>() - int(rgb & 255)) <= tolerance;
+}
+
+struct Look {
+    const char* name;
+    int style;
+    const char* scheme;
+};
+
+class BarLookE2e : public ::testing::TestWithParam<Look> {};
+
+// The classic bar and a Vista one, each in two schemes: the panel, a button's face and its glyph,
+// the track and the thumb show the scheme's colours where the layout puts them.
+TEST_P(BarLookE2e, TheBarShowsItsSchemeWhereItsPartsLie) {
+    test::TempHome home;
+    BarOptions bar;
+    bar.barStyle = GetParam().style;
+    const BarScheme* scheme = findBarScheme(GetParam().scheme, {});
+    ASSERT_NE(scheme, nullptr);
+    applyBarScheme(*scheme, bar);
+    constexpr int kWide = 480; // room for the Vista bar's wider buttons and the track
+    const Published p = publish(home, std::vector<int>(3, 100), bar, "look.swf", {}, kWide);
+    ASSERT_EQ(p.result.outcome, BuildResult::Outcome::Written) << p.result.error;
+    const BarGeometry& g = p.bar;
+    ASSERT_LT(g.timeBox.right, kWide);
+    const int lowPanel = g.top + g.height - 2; // below the Vista band
+    const nlohmann::json points = {
+        {kWide - 3, lowPanel},                                        // panel
+        {g.play.left + 4, (g.play.top + g.play.bottom) / 2},          // the play button's face
+        {(g.play.left + g.play.right) / 2, (g.play.top + g.play.bottom) / 2}, // its glyph
+        {g.thumb.left + 4, (g.track.top + g.track.bottom) / 2},       // the thumb at the start
+    };
+    const nlohmann::json steps = nlohmann::json::array(
+        {{{"move", {5, 5}}}, {{"wait", 600}}, {{"pixels", "bar"}, {"points", points}},
+         {{"screenshot", std::string(TAVLO_ARTIFACTS) + "/bar_look_" + std::to_string(GetParam().style) + "_" +
+                              GetParam().scheme + ".png"}}});
+    const nlohmann::json job = {
+        {"swf", p.result.files.movie}, {"width", kWide}, {"height", kH + p.result.barHeight}, {"steps", steps}};
+    const nlohmann::json r = test::playJob(job, home.path("job.json"));
+    if (::testing::Test::HasFailure()) return;
+    const auto& px = r["pixels"]["bar"];
+    EXPECT_TRUE(near(px[0], bar.panelColour, 10)) << "panel " << px[0];
+    EXPECT_TRUE(near(px[1], bar.buttonColour, 16)) << "button " << px[1];
+    EXPECT_TRUE(near(px[2], bar.symbolColour, 40)) << "glyph " << px[2];
+    EXPECT_TRUE(near(px[3], bar.buttonColour, 16)) << "thumb " << px[3];
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, BarLookE2e,
+                         ::testing::Values(Look{"classic_tavlo", 0, "Tavlo"}, Look{"classic_midnight", 0, "Gold"},
+                                           Look{"vista_round_vista", 4, "Vista"},
+                                           Look{"vista_round_silver", 4, "Silver"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The thumb's left edge on the track's middle line: the first dark outline pixel inside the track.
