@@ -15,6 +15,8 @@ namespace tavlo::movie {
 
 namespace {
 
+using swf::pushString;
+
 constexpr int kRelease = 6, kPress = 7, kReleaseOutside = 3;
 constexpr std::uint16_t kStopButtonDepth = 60006, kInfoBoxDepth = 65502;
 constexpr int kTimeFontPixels = 13;
@@ -108,8 +110,14 @@ private:
         for (swf::SwfShape* s : {&up, &over, &down, &hit}) s->defineOnly = true;
         return make<swf::SwfButton>(up, over, down, hit);
     }
-    static void addActions(swf::SwfButton& b, const std::vector<swf::Action>& actions, int condition, int key = 0) {
+    void addActions(swf::SwfButton& b, const std::vector<swf::Action>& actions, int condition, int key = 0) {
+        if (!r_.withScripts) return;
         for (const swf::Action& a : actions) b.addAction(a, condition, key);
+    }
+    void frameScript(swf::SwfMovie& timeline, int frame, const std::vector<swf::Action>& actions) {
+        if (!r_.withScripts) return;
+        for (const swf::Action& a : actions) timeline.frame(frame).addAction(a);
+        timeline.frame(frame).closeActions();
     }
 
     // 1. The panel across the bar, both rows; the styled bars add a lighter band over its upper half.
@@ -164,15 +172,13 @@ private:
         // Released over the thumb or away from it (the drag can leave it behind): one slot, both
         // conditions; the last action ORs in the second.
         const std::vector<swf::Action> release = thumbReleaseScript(v_);
-        for (std::size_t i = 0; i < release.size(); ++i)
+        for (std::size_t i = 0; r_.withScripts && i < release.size(); ++i)
             b.addAction(release[i], i + 1 == release.size() ? kReleaseOutside : kRelease);
         swf::SwfMovie& body = timeline();
-        body.frame(0).addStep(swf::SetVariableStep("movethumb", "0"));
-        body.frame(0).closeActions();
+        frameScript(body, 0, {pushString("movethumb"), pushString("0"), swf::ActionCode{swf::op::SetVariable}});
         b.depth = 1;
         body.frame(0).place(b);
-        body.frame(1).addStep(swf::StopStep());
-        body.frame(1).closeActions();
+        frameScript(body, 1, {swf::ActionCode{swf::op::Stop}});
         put(f, make<swf::SwfClip>(body, "thumb"));
     }
 
@@ -189,25 +195,19 @@ private:
         addActions(b, volumeThumbReleaseScript(), kRelease);
         b.depth = 1;
         thumbBody.frame(0).place(b);
-        auto script = [&](int frame, const std::vector<swf::Action>& actions) {
-            for (const swf::Action& a : actions) thumbBody.frame(frame).addAction(a);
-            thumbBody.frame(frame).closeActions();
-        };
-        script(0, volumeThumbShowScript(v_));
-        script(4, volumeThumbIdleScript());
-        script(5, volumeThumbSetScript(v_));
+        frameScript(thumbBody, 0, volumeThumbShowScript(v_));
+        frameScript(thumbBody, 4, volumeThumbIdleScript());
+        frameScript(thumbBody, 5, volumeThumbSetScript(v_));
 
         swf::SwfMovie& slide = timeline();
-        slide.frame(0).addStep(swf::StopStep());
-        slide.frame(0).closeActions();
+        frameScript(slide, 0, {swf::ActionCode{swf::op::Stop}});
         auto& slider = rounded(g_.volumeSlider, 3, rgba(o_.buttonColour, 255), std::max(1, g_.lineWidth), outline_);
         slider.depth = 1;
         slide.frame(1).place(slider);
         auto& thumbClip = make<swf::SwfClip>(thumbBody, "volume_thumb");
         thumbClip.depth = 2;
         slide.frame(1).place(thumbClip);
-        slide.frame(1).addStep(swf::StopStep());
-        slide.frame(1).closeActions();
+        frameScript(slide, 1, {swf::ActionCode{swf::op::Stop}});
         put(f, make<swf::SwfClip>(slide, "volume_slide"));
     }
 
@@ -369,20 +369,16 @@ private:
             put(f, b);
             glyph(control_, 0, slot.box, slot.kind);
         }
-        if (g_.pause.present) stopButton(f);
+        if (g_.pause.present && r_.withScripts) stopButton(f); // a still picture shows the play button
     }
 
     // Without stop/end: the pause button lies over the play button while the movie plays.
     void stopButton(swf::SwfFrame& f) {
         swf::SwfMovie& body = timeline();
-        auto script = [&](int frame, const std::vector<swf::Action>& actions) {
-            for (const swf::Action& a : actions) body.frame(frame).addAction(a);
-            body.frame(frame).closeActions();
-        };
-        script(2, pauseHiddenCheckScript());
-        script(3, pauseShownScript());
-        script(6, pauseHiddenCheckScript());
-        script(7, pauseShownScript());
+        frameScript(body, 2, pauseHiddenCheckScript());
+        frameScript(body, 3, pauseShownScript());
+        frameScript(body, 6, pauseHiddenCheckScript());
+        frameScript(body, 7, pauseShownScript());
         if (g_.style == 2) rings(body, kPauseFrame, g_.pause);
         auto& b = barButton(g_.pause);
         withScript(b, BarButton::Pause);
@@ -405,10 +401,8 @@ private:
 
     // The control clip's frames after the drawing.
     void frames() {
-        auto script = [&](int frame, const std::vector<swf::Action>& actions) {
-            for (const swf::Action& a : actions) control_.frame(frame).addAction(a);
-            control_.frame(frame).closeActions();
-        };
+        if (!r_.withScripts) return;
+        auto script = [&](int frame, const std::vector<swf::Action>& actions) { frameScript(control_, frame, actions); };
         int frame = 1;
         script(frame++, loadingScript(v_));
         if (r_.chapterStart) script(frame++, chapterStartScript());

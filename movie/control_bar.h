@@ -24,6 +24,7 @@ struct ControlBarRequest {
     bool chapterStart = false;       // a chapter list: the clip honours the main timeline's `start`
     swf::SwfMovie* infoBox = nullptr; // the information box's body, placed when the bar shows its button
     double contentScale = 1.0;        // the box is drawn at the content's scale: this much of the clip's
+    bool withScripts = true;          // off: the drawing alone (the style dialog's preview)
 };
 
 // What the clip's body refers to; it must live until the movie is saved.

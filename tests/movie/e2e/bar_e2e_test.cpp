@@ -1,5 +1,6 @@
 // The control bar played in Ruffle: its buttons and keys move a stopped movie frame by frame, to
 // the start and back to playing; the thumb follows playback; the bar is drawn in its colours.
+#include "movie/bar_preview.h"
 #include "movie/bar_schemes.h"
 #include "movie/bar_scripts.h"
 #include "movie/chapter_list.h"
@@ -197,6 +198,35 @@ INSTANTIATE_TEST_SUITE_P(Looks, BarLookE2e,
                                            Look{"vista_round_vista", 4, "Vista"},
                                            Look{"vista_round_silver", 4, "Silver"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The style dialog's preview in a player: the bar's panel and, with the full-screen room, the
+// glyph of that button at the right end, a white square on the darkened button colour.
+TEST(BarE2e, ThePreviewShowsTheBarAndTheFullScreenGlyph) {
+    test::TempHome home;
+    test::RecordingPrompts prompts;
+    BarPreviewRequest r;
+    r.options.showFullScreen = true;
+    r.width = 420;
+    r.folder = home.root();
+    auto file = writeBarPreview(r, prompts);
+    ASSERT_TRUE(file);
+    BarMovie m;
+    m.width = 420;
+    m.totalFrames = 1;
+    const BarGeometry g = barGeometry(r.options, m);
+    const auto rgb = test::ruffleShot(file->path(), 420, 23, 1500, std::string(TAVLO_ARTIFACTS) + "/bar_preview.png");
+    ASSERT_EQ(rgb.size(), std::size_t(420 * 23 * 3));
+    auto at = [&](int x, int y) {
+        const std::size_t i = (std::size_t(y) * 420 + std::size_t(x)) * 3;
+        return std::array<int, 3>{rgb[i], rgb[i + 1], rgb[i + 2]};
+    };
+    const auto white = at(420 - 15, g.track.top + 3);
+    EXPECT_GT(white[0] + white[1] + white[2], 3 * 240) << "the glyph's white square";
+    const auto frame = at(420 - 23, g.track.top + 10); // the darkened button colour, mostly opaque
+    EXPECT_LT(frame[2], 170) << frame[0] << "," << frame[1] << "," << frame[2];
+    const auto panel = at(2, 21);
+    EXPECT_NEAR(panel[0], 0xE1, 8);
+}
 
 // The thumb's left edge on the track's middle line: the first dark outline pixel inside the track.
 int thumbEdge(const nlohmann::json& row, int from) {
