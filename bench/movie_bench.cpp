@@ -5,7 +5,10 @@
 // off and on.
 #include "bench/offscreen_application.h"
 #include "core/silent_prompts.h"
+#include "movie/control_bar.h"
 #include "movie/movie_builder.h"
+#include "movie/seek_frame.h"
+#include "swf/write.h"
 #include "movie/pointer_layers.h"
 #include "platform/pointer_source.h"
 #include "project/image/pixel_buffer.h"
@@ -281,6 +284,78 @@ void BM_PublishTransparentUpdates(benchmark::State& state) {
     std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_PublishTransparentUpdates)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1);
+
+// The control bar: the recording without a bar, with the classic bar and with a Vista one in the
+// same run (goal: the classic bar at most 1.02 × the time), and the bar's own bytes.
+void BM_PublishControlBar(benchmark::State& state) {
+    const std::string folder = std::filesystem::temp_directory_path() / "tavlo_bar_bench";
+    std::filesystem::create_directories(folder);
+    project::Project p = desktopProject();
+    movie::BuildRequest request;
+    request.temporaryFolder = folder;
+    {
+        project::Project small = desktopProject(20); // what a first run pays for, untimed
+        SilentPrompts warm;
+        SceneFrames frames;
+        request.outputPath = folder + "/warm.swf";
+        movie::buildMovie(small, frames, warm, request);
+    }
+    double seconds[3] = {0, 0, 0}, bytes[3] = {0, 0, 0};
+    for (auto _ : state) {
+        for (int kind : {0, 1, 2}) { // none, classic, "Vista Glass"
+            request.options.bar.showControlBar = kind != 0;
+            request.options.bar.barStyle = kind == 2 ? 7 : 0;
+            request.outputPath = folder + "/bar" + std::to_string(kind) + ".swf";
+            SilentPrompts ui;
+            SceneFrames frames;
+            auto t0 = std::chrono::steady_clock::now();
+            const movie::BuildResult r = movie::buildMovie(p, frames, ui, request);
+            seconds[kind] = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            if (r.outcome != movie::BuildResult::Outcome::Written) state.SkipWithError(r.error.c_str());
+            bytes[kind] = double(sizeOf(request.outputPath));
+        }
+    }
+    state.counters["no_bar_s"] = seconds[0];
+    state.counters["classic_s"] = seconds[1];
+    state.counters["time_ratio"] = seconds[1] / seconds[0]; // goal: at most 1.02
+    state.counters["classic_bar_bytes"] = bytes[1] - bytes[0];
+    state.counters["vista_bar_bytes"] = bytes[2] - bytes[0];
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_PublishControlBar)->Unit(benchmark::kSecond)->Iterations(1);
+
+// The bar of a 400-segment movie: its build time, and the bytes of its seek frame beside the
+// seek frame a movie without a bar gets.
+void BM_ControlBar400Segments(benchmark::State& state) {
+    SilentPrompts ui;
+    movie::ControlBarRequest r;
+    r.movieStarts = {0};
+    for (int k = 1; k < 400; ++k) r.movieStarts.push_back(12000 + (k - 1) * 4000);
+    r.totalFrames = r.movieStarts.back() + 4000;
+    r.options.showVolume = r.options.showInfoButton = true;
+    movie::BarMovie m;
+    m.width = 1920;
+    m.height = 1080;
+    m.totalFrames = r.totalFrames;
+    r.geometry = movie::barGeometry(r.options, m);
+    r.twipsPerPixel = 10;
+    for (auto _ : state) {
+        swf::SwfContext ctx(ui);
+        swf::SwfMovie control(ctx);
+        movie::ControlBar bar = movie::buildControlBar(ctx, control, r);
+        benchmark::DoNotOptimize(bar.frames);
+        benchmark::DoNotOptimize(bar.seekFrame);
+    }
+    const movie::BarScriptValues v = movie::barScriptValues(r);
+    double bytes = 0, plain = 0;
+    for (const swf::Action& a : movie::seekScript(r.movieStarts, std::to_string(v.frameSpan), movie::numberText(v.travel)))
+        bytes += double(swf::actionLength(a));
+    for (const swf::Action& a : movie::seekScript(r.movieStarts, std::to_string(v.frameSpan), "100"))
+        plain += double(swf::actionLength(a));
+    state.counters["seek_frame_bytes"] = bytes;
+    state.counters["seek_frame_bytes_without_bar"] = plain;
+}
+BENCHMARK(BM_ControlBar400Segments)->Unit(benchmark::kMillisecond);
 
 // A 64 x 64 arrow: the shape that pointer layers are built from.
 project::PointerShapeTable arrowTable() {
