@@ -8,8 +8,10 @@
 //   { "pixels": name, "points": [[x, y], ...] }      colours at stage pixels -> pixels[name]
 //   { "screenshot": path }                           PNG of the stage
 //   { "move": [x, y] } / { "click": [x, y] }         the mouse at stage pixels
+//   { "drag": [[x0, y0], [x1, y1]] }                 press, move in steps, release
 //   { "key": "a" }                                   a key press (down and up)
 //   "openUrls": true (beside "steps")                 links the movie opens are followed
+//   "files": {"/name.swf": path} (beside "steps")   further files the server hands out
 // Result: { "pixels": {name: [[r, g, b, a], ...]}, "times": {name: ms since the steps began},
 //           "fscommands": [[command, args], ...], "errors": [text, ...],
 //           "requests": [decoded path, ...] (every request the server saw) }
@@ -166,6 +168,18 @@ try {
       await tab.waitForTimeout(100);
       await tab.mouse.down();
       await tab.waitForTimeout(100);
+      await tab.mouse.up();
+    } else if (step.drag !== undefined) {
+      // Press at the first point, move to the second in small steps, release there.
+      const [[x0, y0], [x1, y1]] = step.drag;
+      await tab.mouse.move(x0, y0);
+      await tab.waitForTimeout(100);
+      await tab.mouse.down();
+      for (let i = 1; i <= 10; ++i) {
+        await tab.mouse.move(x0 + (x1 - x0) * i / 10, y0 + (y1 - y0) * i / 10);
+        await tab.waitForTimeout(60);
+      }
+      await tab.waitForTimeout(200);
       await tab.mouse.up();
     } else if (step.key !== undefined) await tab.keyboard.press(step.key);
   }

@@ -54,11 +54,20 @@ struct Published {
 };
 
 Published publish(test::TempHome& home, const std::vector<int>& times, const BarOptions& bar, const std::string& name,
-                  const std::map<int, std::u16string>& chapters = {}, int width = kW) {
+                  const std::map<int, std::u16string>& chapters = {}, int width = kW,
+                  const std::vector<int>& bubbles = {}) {
     test::RecordingPrompts prompts;
     project::Project project;
     test::addFrames(project, width, kH, times);
     for (const auto& [frame, title] : chapters) project.frameAt(frame)->data.chapterTitle = title;
+    for (int number : bubbles) { // a small bubble with its navigation buttons, off the middle
+        project::FrameNode& n = *project.frameAt(number);
+        n.data.bubblePlainText = u"Step";
+        n.frame.bubbleX = width / 4;
+        n.frame.bubbleY = kH / 4;
+        n.frame.bubblePointX = -1;
+        n.frame.bubbleNavigation = 1;
+    }
     Colours frames(width);
     BuildRequest request;
     request.outputPath = home.path(name);
@@ -226,6 +235,123 @@ TEST(BarE2e, ThePreviewShowsTheBarAndTheFullScreenGlyph) {
     EXPECT_LT(frame[2], 170) << frame[0] << "," << frame[1] << "," << frame[2];
     const auto panel = at(2, 21);
     EXPECT_NEAR(panel[0], 0xE1, 8);
+}
+
+// A job's pixel at the picture's middle after each named step.
+struct Scenario {
+    nlohmann::json steps = nlohmann::json::array();
+    nlohmann::json centre;
+    void act(const nlohmann::json& step, int waitMs, const std::string& look = "") {
+        steps.push_back(step);
+        steps.push_back({{"wait", waitMs}});
+        if (!look.empty()) steps.push_back({{"pixels", look}, {"points", {centre}}});
+    }
+};
+
+nlohmann::json play(test::TempHome& home, const Published& p, const Scenario& s, int width = kW) {
+    const nlohmann::json job = {
+        {"swf", p.result.files.movie}, {"width", width}, {"height", kH + p.result.barHeight}, {"steps", s.steps}};
+    return test::playJob(job, home.path("job.json"));
+}
+
+int shown(const nlohmann::json& r, const std::string& look) {
+    return colourIndex(r["pixels"][look][0]);
+}
+
+// The thumb dragged to 70 % of its travel shows frame 4 of 5; the movie stays there unless the
+// configuration says to play on after a seek.
+TEST(BarE2e, DraggingTheThumbSeeksAndPlaysOnOnlyWhenAskedTo) {
+    for (bool continuePlaying : {false, true}) {
+        SCOPED_TRACE(continuePlaying ? "continue_playing" : "stay");
+        test::TempHome home;
+        BarOptions bar;
+        bar.continuePlaying = continuePlaying;
+        const Published p = publish(home, std::vector<int>(5, 100), bar, "drag.swf");
+        ASSERT_EQ(p.result.outcome, BuildResult::Outcome::Written) << p.result.error;
+        const BarBox& t = p.bar.thumb;
+        const int y = (t.top + t.bottom) / 2, x = (t.left + t.right) / 2;
+        Scenario s;
+        s.centre = {kW / 2, kH / 2};
+        s.act({{"click", s.centre}}, 300); // the player takes the keys once clicked
+        s.act({{"key", "Home"}}, 600, "start");
+        s.act({{"drag", {{x, y}, {x + p.bar.thumbTravel * 7 / 10, y}}}}, 400, "dropped");
+        s.act({{"wait", 2500}}, 0, "later");
+        const nlohmann::json r = play(home, p, s);
+        if (::testing::Test::HasFailure()) return;
+        EXPECT_EQ(shown(r, "start"), 0);
+        EXPECT_EQ(shown(r, "dropped"), 3) << r["pixels"];
+        EXPECT_EQ(shown(r, "later"), continuePlaying ? 4 : 3) << r["pixels"];
+    }
+}
+
+// The information button opens the information box over the stopped movie and closes it again.
+TEST(BarE2e, TheInformationButtonShowsAndHidesTheBox) {
+    test::TempHome home;
+    BarOptions bar;
+    bar.showInfoButton = true;
+    const Published p = publish(home, std::vector<int>(3, 100), bar, "info.swf");
+    ASSERT_EQ(p.result.outcome, BuildResult::Outcome::Written) << p.result.error;
+    const nlohmann::json info = {(p.bar.information.left + p.bar.information.right) / 2,
+                                 (p.bar.information.top + p.bar.information.bottom) / 2};
+    Scenario s;
+    s.centre = {kW / 2, kH / 2};
+    s.act({{"click", s.centre}}, 300); // the player takes the keys once clicked
+    s.act({{"key", "Home"}}, 600, "stopped");
+    s.act({{"click", info}}, 1500, "open");
+    s.act({{"click", info}}, 1500, "closed");
+    const nlohmann::json r = play(home, p, s);
+    if (::testing::Test::HasFailure()) return;
+    EXPECT_EQ(shown(r, "stopped"), 0);
+    EXPECT_NE(shown(r, "open"), 0) << "the box covers the picture: " << r["pixels"]["open"];
+    EXPECT_EQ(shown(r, "closed"), 0) << r["pixels"]["closed"];
+}
+
+// Four frames of five minutes at 20 frames a second: 24000 SWF frames in three content movies
+// (the main timeline, then a segment from frame 3 and one from frame 4). The end button, Home, and
+// the thumb dropped in each segment show the right frame.
+TEST(BarE2e, SeeksReachEveryContentMovieOfALongMovie) {
+    test::TempHome home;
+    const Published p = publish(home, {30000, 30000, 30000, 30000}, BarOptions{}, "long.swf");
+    ASSERT_EQ(p.result.outcome, BuildResult::Outcome::Written) << p.result.error;
+    ASSERT_EQ(p.result.segments, 3);
+    const BarBox& t = p.bar.thumb;
+    const int y = (t.top + t.bottom) / 2, x = (t.left + t.right) / 2, travel = p.bar.thumbTravel;
+    auto centre = [](const BarBox& b) { return nlohmann::json{(b.left + b.right) / 2, (b.top + b.bottom) / 2}; };
+    Scenario s;
+    s.centre = {kW / 2, kH / 2};
+    s.act({{"click", centre(p.bar.goToEnd)}}, 1000, "end");
+    s.act({{"click", centre(p.bar.goToStart)}}, 1000, "start");
+    s.act({{"drag", {{x, y}, {x + travel * 55 / 100, y}}}}, 1000, "first segment");
+    s.act({{"drag", {{x + travel * 55 / 100, y}, {x + travel * 85 / 100, y}}}}, 1000, "second segment");
+    s.act({{"click", centre(p.bar.back)}}, 1000, "back");
+    const nlohmann::json r = play(home, p, s);
+    if (::testing::Test::HasFailure()) return;
+    EXPECT_EQ(shown(r, "end"), 3) << r["pixels"];
+    EXPECT_EQ(shown(r, "start"), 0) << r["pixels"];
+    EXPECT_EQ(shown(r, "first segment"), 2) << "55 % lies in the third frame: " << r["pixels"];
+    EXPECT_EQ(shown(r, "second segment"), 3) << "85 % in the fourth: " << r["pixels"];
+    EXPECT_EQ(shown(r, "back"), 3) << "200 frames back stays in it: " << r["pixels"];
+}
+
+// Bubbles on frames 2 and 4 with their navigation: at the end, back goes to the last bubble and
+// plays on; forward after the last bubble steps on instead of going back to it.
+TEST(BarE2e, BackAndForwardFollowTheBubblesButNeverBackwardsAfterTheLast) {
+    test::TempHome home;
+    const Published p = publish(home, std::vector<int>(6, 100), BarOptions{}, "bubbles.swf", {}, kW, {2, 4});
+    ASSERT_EQ(p.result.outcome, BuildResult::Outcome::Written) << p.result.error;
+    auto centre = [](const BarBox& b) { return nlohmann::json{(b.left + b.right) / 2, (b.top + b.bottom) / 2}; };
+    Scenario s;
+    s.centre = {kW * 3 / 4, kH * 3 / 4};
+    s.act({{"wait", 7000}}, 0, "end");
+    s.act({{"click", centre(p.bar.back)}}, 500, "bubble");
+    s.act({{"wait", 1200}}, 0, "played on");
+    s.act({{"click", centre(p.bar.forward)}}, 800, "forward");
+    const nlohmann::json r = play(home, p, s);
+    if (::testing::Test::HasFailure()) return;
+    EXPECT_EQ(shown(r, "end"), 0) << "frame 6";
+    EXPECT_EQ(shown(r, "bubble"), 3) << "frame 4, the last bubble: " << r["pixels"];
+    EXPECT_EQ(shown(r, "played on"), 4) << r["pixels"];
+    EXPECT_NE(shown(r, "forward"), 3) << "never back to the bubble before: " << r["pixels"];
 }
 
 // The thumb's left edge on the track's middle line: the first dark outline pixel inside the track.
