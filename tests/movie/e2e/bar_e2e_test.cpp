@@ -5,6 +5,7 @@
 #include "movie/bar_scripts.h"
 #include "movie/chapter_list.h"
 #include "movie/movie_builder.h"
+#include "project/annotation_fields.h"
 #include "tests/movie/generated_project.h"
 #include "tests/support/recording_prompts.h"
 #include "tests/support/temp_home.h"
@@ -15,6 +16,7 @@
 
 #include <array>
 #include <cmath>
+#include <functional>
 #include <map>
 
 namespace tavlo::movie {
@@ -55,7 +57,8 @@ struct Published {
 
 Published publish(test::TempHome& home, const std::vector<int>& times, const BarOptions& bar, const std::string& name,
                   const std::map<int, std::u16string>& chapters = {}, int width = kW,
-                  const std::vector<int>& bubbles = {}) {
+                  const std::vector<int>& bubbles = {},
+                  const std::function<void(project::Project&, BuildRequest&)>& tweak = {}) {
     test::RecordingPrompts prompts;
     project::Project project;
     test::addFrames(project, width, kH, times);
@@ -75,6 +78,7 @@ Published publish(test::TempHome& home, const std::vector<int>& times, const Bar
     request.options.showPointer = false;
     request.options.bar = bar;
     request.options.chapterList = !chapters.empty();
+    if (tweak) tweak(project, request);
     Published p;
     p.result = buildMovie(project, frames, prompts, request);
     // Large controls lay the bar out for a narrower movie and show it half as large again.
@@ -352,6 +356,60 @@ TEST(BarE2e, BackAndForwardFollowTheBubblesButNeverBackwardsAfterTheLast) {
     EXPECT_EQ(shown(r, "bubble"), 3) << "frame 4, the last bubble: " << r["pixels"];
     EXPECT_EQ(shown(r, "played on"), 4) << r["pixels"];
     EXPECT_NE(shown(r, "forward"), 3) << "never back to the bubble before: " << r["pixels"];
+}
+
+// The bar spans the stage of a resized movie and keeps its place while a frame is zoomed; with
+// no stop button of its own, the pause button shows over play only while the movie plays.
+TEST(BarE2e, TheBarSpansAResizedStageStaysUnderAZoomAndPausesOnlyWhilePlaying) {
+    test::TempHome home;
+    BarOptions bar;
+    bar.showStopEnd = false;
+    constexpr int kOutW = 480, kOutH = 300;
+    const Published p = publish(home, {300, 100, 0}, bar, "resized.swf", {}, kW, {},
+                                [](project::Project& project, BuildRequest& request) {
+                                    request.options.outputWidth = kOutW;
+                                    request.options.outputHeight = kOutH;
+                                    request.zoomPanRate = 0;
+                                    project::Frame& f = project.frameAt(3)->frame; // the last, a stop frame
+                                    f.frameEffect = project::kZoomToAreaEffect;
+                                    f.zoomRect[0] = 0;
+                                    f.zoomRect[1] = 0;
+                                    f.zoomRect[2] = kW / 2;
+                                    f.zoomRect[3] = kH / 2;
+                                });
+    ASSERT_EQ(p.result.outcome, BuildResult::Outcome::Written) << p.result.error;
+    const double k = double(kOutW) / kW; // the bar is drawn at the content's scale
+    const int bottom = kOutH + p.result.barHeight - 2;
+    const BarBox& play = p.bar.play;
+    const double s = std::max(2.0, std::min(play.right - play.left, play.bottom - play.top) * 0.22);
+    // A corner of the pause square, which the play triangle leaves in the button's colour.
+    const nlohmann::json corner = {int(((play.left + play.right) / 2.0 - s * 0.6) * k),
+                                   int(((play.top + play.bottom) / 2.0 - s * 0.6) * k)};
+    const nlohmann::json points = {{2, bottom}, {kOutW - 3, bottom}, corner};
+    const nlohmann::json playCentre = {int((play.left + play.right) / 2 * k), int((play.top + play.bottom) / 2 * k)};
+    nlohmann::json steps = nlohmann::json::array({
+        {{"wait", 1200}},
+        {{"pixels", "playing"}, {"points", points}},
+        {{"click", playCentre}},
+        {{"move", {5, 5}}},
+        {{"wait", 500}},
+        {{"pixels", "paused"}, {"points", points}},
+        {{"click", playCentre}},
+        {{"move", {5, 5}}},
+        {{"wait", 4500}},
+        {{"pixels", "zoomed"}, {"points", points}},
+        {{"screenshot", std::string(TAVLO_ARTIFACTS) + "/bar_resized_zoomed.png"}},
+    });
+    const nlohmann::json job = {
+        {"swf", p.result.files.movie}, {"width", kOutW}, {"height", kOutH + p.result.barHeight}, {"steps", steps}};
+    const nlohmann::json r = test::playJob(job, home.path("job.json"));
+    if (::testing::Test::HasFailure()) return;
+    for (const char* look : {"playing", "paused", "zoomed"}) {
+        EXPECT_TRUE(near(r["pixels"][look][0], 0xE1E1E1, 10)) << look << " left " << r["pixels"][look];
+        EXPECT_TRUE(near(r["pixels"][look][1], 0xE1E1E1, 10)) << look << " right " << r["pixels"][look];
+    }
+    EXPECT_TRUE(near(r["pixels"]["playing"][2], bar.symbolColour, 40)) << "the pause square while playing";
+    EXPECT_FALSE(near(r["pixels"]["paused"][2], bar.symbolColour, 40)) << "the play triangle once paused";
 }
 
 // The thumb's left edge on the track's middle line: the first dark outline pixel inside the track.
