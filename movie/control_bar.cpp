@@ -393,8 +393,7 @@ private:
     // 10. The information box, which the information button opens and closes.
     void infoBox(swf::SwfFrame& f) {
         auto& box = make<swf::SwfTransformClip>(*r_.infoBox, "infobox");
-        const int scale = int(std::lround(65536 * r_.contentScale));
-        box.scale(scale, scale);
+        box.scale(int(std::lround(65536 * r_.contentScaleX)), int(std::lround(65536 * r_.contentScaleY)));
         box.depth = kInfoBoxDepth;
         f.place(box);
     }

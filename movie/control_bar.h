@@ -23,7 +23,7 @@ struct ControlBarRequest {
     int segmentFrames = 4000;        // frames of each content movie after the first
     bool chapterStart = false;       // a chapter list: the clip honours the main timeline's `start`
     swf::SwfMovie* infoBox = nullptr; // the information box's body, placed when the bar shows its button
-    double contentScale = 1.0;        // the box is drawn at the content's scale: this much of the clip's
+    double contentScaleX = 1.0, contentScaleY = 1.0; // the box is drawn at the content's scale: this much of the clip's
     bool withScripts = true;          // off: the drawing alone (the style dialog's preview)
 };
 

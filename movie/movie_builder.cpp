@@ -174,15 +174,19 @@ private:
     double scaleXPercent() const { return width_ * 100.0 / project_.frameWidth; }
     double scaleYPercent() const { return height_ * 100.0 / project_.frameHeight; }
     ControlScale controlScale() const {
-        return {scaleXPercent() * barZoom(), scaleYPercent() * barZoom(), chapterRoom_ * twips_ / 20.0,
+        return {scaleXPercent() * barZoomX(), scaleYPercent() * barZoomY(), chapterRoom_ * twips_ / 20.0,
                 barAboveRoom() * twips_ / 20.0};
     }
-    // Large controls: the control clip is shown half as large again, and the bar laid out for a
-    // correspondingly narrower movie, so it still spans the stage; what else the clip holds (the
+    // How much larger than the content the control clip is shown, each way (layOutBar): the bar is laid out
+    // for a movie narrower by as much, so it still spans the stage; what else the clip holds (the
     // chapter list, the information box) is drawn at the content's scale, shrunk back by this.
-    double barZoom() const { return options_.bar.largeControls && bar_.height > 0 ? 1.5 : 1.0; }
+    double barZoomX() const { return bar_.height > 0 ? barZoomX_ : 1.0; }
+    double barZoomY() const { return bar_.height > 0 ? barZoomY_ : 1.0; }
+    double barZoomX_ = 1.0, barZoomY_ = 1.0;
+    void layOutBar(int twips);
     // Content pixels in the control clip's units, in twips.
-    int controlTwips(int pixels) const { return int(std::lround(pixels * twips_ / barZoom())); }
+    int controlTwipsX(int pixels) const { return int(std::lround(pixels * twips_ / barZoomX())); }
+    int controlTwipsY(int pixels) const { return int(std::lround(pixels * twips_ / barZoomY())); }
     int barAboveRoom() const { return options_.bar.barAbove ? barRoom_ : 0; }
     int twips_ = 20;
     int frameRate_ = 20;
@@ -572,11 +576,7 @@ void Run::geometry() {
     speed_ = options_.playbackSpeed > 0 ? options_.playbackSpeed : 1.0;
     result_.movieTimes = project::movieTimesOf(project_, project_.frames(), speed_);
 
-    // The bar's height does not depend on the movie's length; its layout is made again after the
-    // loop, when the number of frames is known.
-    bar_ = barGeometry(options_.bar, barMovie(1));
-    barRoom_ = bar_.height > 0 ? int(std::lround((bar_.height + bar_.secondRow) * barZoom() * scaleY_)) : 0;
-    result_.barHeight = barRoom_;
+    layOutBar(movieUnit(width_, height_).twipsPerPixel);
     if (options_.chapterList) {
         const std::vector<Chapter> titles = chapterTitles();
         if (!titles.empty()) {
@@ -590,6 +590,10 @@ void Run::geometry() {
         }
     }
     result_.unit = movieUnit(width_ + chapterRoom_, stageHeight());
+    if (result_.unit.twipsPerPixel != movieUnit(width_, height_).twipsPerPixel) {
+        layOutBar(result_.unit.twipsPerPixel); // the bar and the list moved the stage across a size step
+        result_.unit = movieUnit(width_ + chapterRoom_, stageHeight());
+    }
     twips_ = result_.unit.twipsPerPixel;
     encoder_ = std::make_unique<RegionEncoder>(ctx_, twips_, options_.jpegQuality);
     finder_ = std::make_unique<RegionFinder>(options_.granularity, width_, height_);
@@ -899,7 +903,8 @@ void Run::afterLoop(LoopEnd end) {
         r.segmentFrames = kSegmentFrames;
         r.chapterStart = options_.chapterList && !chapters_.empty();
         r.infoBox = barShowsInfo ? infoBody : nullptr;
-        r.contentScale = 1 / barZoom();
+        r.contentScaleX = 1 / barZoomX();
+        r.contentScaleY = 1 / barZoomY();
         controlBar_ = buildControlBar(ctx_, controlBody, r);
     } else {
         // Without a bar the clip still loops over a seek frame, so frame go-to actions move the movie.
@@ -915,6 +920,22 @@ void Run::afterLoop(LoopEnd end) {
         box.depth = kInfoBoxDepth;
         segments_.main().timeline->frame(0).place(box);
     }
+}
+
+// The bar keeps its height on screen however the movie is shown: the player shows a stage pixel
+// for every 20 twips, the movie may be resized and the page may show it smaller, so the bar is laid
+// out for a correspondingly narrower or wider movie and its clip shown larger or smaller by as much
+// (and half as large again with large controls). Its height does not depend on the movie's
+// length; the layout is made again after the loop, when the number of frames is known.
+void Run::layOutBar(int twips) {
+    const double page = options_.pageSize == 1 ? 0.75 : options_.pageSize == 2 ? 0.5 : 1.0;
+    const double onScreen = scaleY_ * twips / 20.0 * page; // screen pixels a content pixel takes
+    const double large = options_.bar.largeControls ? 1.5 : 1.0;
+    barZoomX_ = large / std::max(scaleX_ * twips / 20.0 * page, 0.01);
+    barZoomY_ = large / std::max(onScreen, 0.01);
+    bar_ = barGeometry(options_.bar, barMovie(1));
+    barRoom_ = bar_.height > 0 ? int(std::lround((bar_.height + bar_.secondRow) * barZoomY() * scaleY_)) : 0;
+    result_.barHeight = barRoom_;
 }
 
 // Every chapter title in playing order, each with the frame a click on it goes to (the project
@@ -948,12 +969,11 @@ void Run::placeChapterList(SwfMovie& control) {
     if (!chapterList_.box) return;
     // In the control clip the content begins below a bar above the movie.
     const int contentTop = options_.bar.barAbove && bar_.height > 0 ? (bar_.height + bar_.secondRow) * twips_ : 0;
-    const int left = -controlTwips(chapterWidth_), right = -1;
+    const int left = -controlTwipsX(chapterWidth_), right = -1;
     chapterList_.box->move(left, contentTop);
-    const int shrink = int(std::lround(65536 / barZoom()));
-    chapterList_.box->scale(shrink, shrink);
+    chapterList_.box->scale(int(std::lround(65536 / barZoomX())), int(std::lround(65536 / barZoomY())));
     // The list's column on white, and the bar's panel carried on beside it so the bar spans the stage.
-    auto& column = make<swf::SwfRectangle>(ctx_, left, contentTop, right, contentTop + controlTwips(project_.frameHeight) - 1);
+    auto& column = make<swf::SwfRectangle>(ctx_, left, contentTop, right, contentTop + controlTwipsY(project_.frameHeight) - 1);
     column.setFillColour({255, 255, 255, 255});
     column.setLineWidth(0);
     column.depth = 1;
@@ -974,9 +994,8 @@ void Run::placeChapterList(SwfMovie& control) {
 
 BarMovie Run::barMovie(int totalFrames) const {
     BarMovie m;
-    const double zoom = options_.bar.largeControls ? 1.5 : 1.0;
-    m.width = int(project_.frameWidth / zoom);
-    m.height = options_.bar.barAbove ? 0 : int(std::lround(project_.frameHeight / zoom)); // the bar's top edge
+    m.width = int(project_.frameWidth / barZoomX_);
+    m.height = options_.bar.barAbove ? 0 : int(std::lround(project_.frameHeight / barZoomY_)); // the bar's top edge
     m.totalFrames = totalFrames;
     m.frameRate = frameRate_;
     return m;

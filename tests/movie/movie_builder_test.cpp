@@ -131,6 +131,7 @@ TEST_F(MovieBuilderTest, TheMainTimelineHoldsTwelveThousandFramesThenASegmentBeg
     MovieOptions resized; // the hand-over keeps the control clip's scale each way
     resized.outputWidth = 64;
     resized.outputHeight = 36;
+    resized.bar.showControlBar = false; // a bar's clip is shown at the bar's own size instead
     Built b = build(resized);
     ASSERT_EQ(b.result.outcome, BuildResult::Outcome::Written) << b.result.error;
     ASSERT_EQ(b.result.segments, 2);
@@ -393,9 +394,9 @@ TEST_F(MovieBuilderTest, AResizedMovieHasTheOutputSizeAndScaledPictures) {
     Built b = build(o);
     ASSERT_EQ(b.result.outcome, BuildResult::Outcome::Written) << b.result.error;
     EXPECT_EQ(b.file.header.frameSize.xMax.value, 128 * 20);
-    // Below the content the stage keeps room for the bar: a 64-pixel movie's bar is two rows of 13
-    // (too narrow for the buttons beside the track), drawn at the content's scale.
-    EXPECT_EQ(b.result.barHeight, 2 * 13 * 2);
+    // Below the content the stage keeps room for the bar at its own size: laid out for the
+    // 128-pixel stage it is two rows of 18 (too narrow for the buttons beside the track).
+    EXPECT_EQ(b.result.barHeight, 2 * 18);
     EXPECT_EQ(b.file.header.frameSize.yMax.value, (96 + b.result.barHeight) * 20);
     // The first picture is one bitmap over the whole output.
     std::vector<std::pair<int, int>> sizes;
@@ -406,17 +407,28 @@ TEST_F(MovieBuilderTest, AResizedMovieHasTheOutputSizeAndScaledPictures) {
     EXPECT_EQ(test::yaswfpProblems(b.result.files.movie), "");
 }
 
-// The control clip is scaled by output over content size, in percent, each way on its own.
+// Without a bar the control clip is scaled by output over content size, in percent, each way on
+// its own; with one it is shown at the bar's own size on the screen, the same both ways.
 TEST_F(MovieBuilderTest, TheControlClipTakesThePercentScalesOfTheOutput) {
     makeProject(640, 480, {50, 50});
     MovieOptions o;
     o.outputWidth = 400;
     o.outputHeight = 360;
+    o.bar.showControlBar = false;
     const auto frames = frameStrings(build(o).file.tags);
     ASSERT_FALSE(frames.empty());
     EXPECT_TRUE(has(frames[0], "62.500000") && has(frames[0], "75.000000"));
     EXPECT_FALSE(has(frames[0], "100.000000"));
-    EXPECT_TRUE(has(frameStrings(build({}, "same.swf").file.tags)[0], "100.000000")) << "an unresized movie";
+    MovieOptions unresized;
+    unresized.bar.showControlBar = false;
+    EXPECT_TRUE(has(frameStrings(build(unresized, "same.swf").file.tags)[0], "100.000000")) << "an unresized movie";
+
+    o.bar.showControlBar = true;
+    o.bar.largeControls = true;
+    const Built withBar = build(o, "bar.swf");
+    EXPECT_TRUE(has(frameStrings(withBar.file.tags)[0], "150.000000")) << "half as large again, each way";
+    EXPECT_FALSE(has(frameStrings(withBar.file.tags)[0], "62.500000"));
+    EXPECT_EQ(withBar.result.barHeight, 35) << "23 pixels on the screen, half as tall again";
 }
 
 TEST_F(MovieBuilderTest, AStartButtonHoldsTheMovieAtItsFirstFrame) {

@@ -51,7 +51,8 @@ int colourIndex(const nlohmann::json& p) {
 struct Published {
     BuildResult result;
     BarGeometry bar;
-    double zoom = 1.0;
+    double zoom = 1.0;  // content pixels a pixel of the bar's layout takes
+    double shown = 1.0; // stage pixels it takes
     int contentTop = 0; // the picture's top on the stage: below a bar above it
 };
 
@@ -81,8 +82,12 @@ Published publish(test::TempHome& home, const std::vector<int>& times, const Bar
     if (tweak) tweak(project, request);
     Published p;
     p.result = buildMovie(project, frames, prompts, request);
-    // Large controls lay the bar out for a narrower movie and show it half as large again.
-    p.zoom = bar.largeControls ? 1.5 : 1.0;
+    // The bar keeps its height on the screen: laid out for a movie narrower (or wider) by as much
+    // as it is shown larger (half as large again with large controls; smaller in a movie made
+    // larger), at 20 twips a pixel, as these movies are.
+    const double output = request.options.outputHeight > 0 ? double(request.options.outputHeight) / kH : 1.0;
+    p.zoom = (bar.largeControls ? 1.5 : 1.0) / output;
+    p.shown = p.zoom * output;
     BarMovie m;
     m.width = int(width / p.zoom);
     m.height = bar.barAbove ? 0 : int(std::lround(kH / p.zoom));
@@ -95,7 +100,7 @@ Published publish(test::TempHome& home, const std::vector<int>& times, const Bar
 
 // A part of the bar on the stage.
 nlohmann::json centreOf(const Published& p, const BarBox& b) {
-    return {int((b.left + b.right) / 2 * p.zoom), int((b.top + b.bottom) / 2 * p.zoom)};
+    return {int((b.left + b.right) / 2 * p.shown), int((b.top + b.bottom) / 2 * p.shown)};
 }
 
 struct Layout {
@@ -358,7 +363,8 @@ TEST(BarE2e, BackAndForwardFollowTheBubblesButNeverBackwardsAfterTheLast) {
     EXPECT_NE(shown(r, "forward"), 3) << "never back to the bubble before: " << r["pixels"];
 }
 
-// The bar spans the stage of a resized movie and keeps its place while a frame is zoomed; with
+// The bar spans the stage of a resized movie at its own size and keeps its place while a frame is
+// zoomed; with
 // no stop button of its own, the pause button shows over play only while the movie plays.
 TEST(BarE2e, TheBarSpansAResizedStageStaysUnderAZoomAndPausesOnlyWhilePlaying) {
     test::TempHome home;
@@ -378,7 +384,7 @@ TEST(BarE2e, TheBarSpansAResizedStageStaysUnderAZoomAndPausesOnlyWhilePlaying) {
                                     f.zoomRect[3] = kH / 2;
                                 });
     ASSERT_EQ(p.result.outcome, BuildResult::Outcome::Written) << p.result.error;
-    const double k = double(kOutW) / kW; // the bar is drawn at the content's scale
+    const double k = p.shown; // the bar keeps its own size on the resized stage
     const int bottom = kOutH + p.result.barHeight - 2;
     const BarBox& play = p.bar.play;
     const double s = std::max(2.0, std::min(play.right - play.left, play.bottom - play.top) * 0.22);

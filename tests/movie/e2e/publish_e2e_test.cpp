@@ -163,7 +163,8 @@ TEST_P(PublishE2e, RufflePlaysTheRecordedFramesAndStopsAtAStopFrame) {
                                    home.path("vista.swf"),
                                &summary),
               0);
-    EXPECT_EQ(json::parse(summary, nullptr, false)["bar_height"], 29) << summary;
+    // 29 pixels on the screen: twice as many movie pixels where the player halves the movie.
+    EXPECT_EQ(json::parse(summary, nullptr, false)["bar_height"], 29 * 20 / GetParam().twipsPerPixel) << summary;
     EXPECT_EQ(test::yaswfpProblems(home.path("vista.swf")), "");
     ASSERT_EQ(test::runCommand("DISPLAY= " + std::string(TAVLO_BINARY) + " publish " + recording +
                                    " --no-save --no-control-bar -o " + home.path("bare.swf"),
