@@ -40,9 +40,8 @@ render::BubbleInput bubbleOfLines(int style, int lines) {
 
 render::BubbleInput tenLineBubble(int style) { return bubbleOfLines(style, 10); }
 
-void BM_BubbleLayoutAndDraw1080p(benchmark::State& state) {
-    const auto app = applicationIfNone();
-    const render::BubbleInput in = tenLineBubble(int(state.range(0)));
+// Each iteration lays the bubble out and draws it on a full-HD picture.
+void layOutAndDraw(benchmark::State& state, const render::BubbleInput& in) {
     const render::QtTextMetrics metrics;
     QImage picture(kW, kH, QImage::Format_RGB32);
     picture.fill(Qt::darkGray);
@@ -53,6 +52,11 @@ void BM_BubbleLayoutAndDraw1080p(benchmark::State& state) {
         painter.end();
         benchmark::DoNotOptimize(picture.constBits());
     }
+}
+
+void BM_BubbleLayoutAndDraw1080p(benchmark::State& state) {
+    const auto app = applicationIfNone();
+    layOutAndDraw(state, tenLineBubble(int(state.range(0))));
     state.SetLabel("style " + std::to_string(state.range(0)));
 }
 BENCHMARK(BM_BubbleLayoutAndDraw1080p)->DenseRange(0, 6)->Unit(benchmark::kMicrosecond);
@@ -60,17 +64,7 @@ BENCHMARK(BM_BubbleLayoutAndDraw1080p)->DenseRange(0, 6)->Unit(benchmark::kMicro
 // The 50-line round bubble of the editor's go-to goal (at most 1 ms added to a go-to), drawn alone.
 void BM_FiftyLineBubbleDraw1080p(benchmark::State& state) {
     const auto app = applicationIfNone();
-    const render::BubbleInput in = bubbleOfLines(render::kRoundBubble, 50);
-    const render::QtTextMetrics metrics;
-    QImage picture(kW, kH, QImage::Format_RGB32);
-    picture.fill(Qt::darkGray);
-    for (auto _ : state) {
-        const render::BubbleLayout layout = render::layoutBubble(in, metrics);
-        QPainter painter(&picture);
-        render::drawBubble(painter, layout, render::BubbleMotion{}, true);
-        painter.end();
-        benchmark::DoNotOptimize(picture.constBits());
-    }
+    layOutAndDraw(state, bubbleOfLines(render::kRoundBubble, 50));
 }
 BENCHMARK(BM_FiftyLineBubbleDraw1080p)->Unit(benchmark::kMicrosecond);
 
