@@ -19,8 +19,6 @@ namespace op = swf::op;
 constexpr int kPropertyX = 0, kPropertyY = 1, kCurrentFrame = 4, kFramesLoaded = 12;
 // Key codes of a button's key-press condition.
 constexpr int kKeyLeft = 1, kKeyRight = 2, kKeyHome = 3, kKeyEnd = 4, kKeyDelete = 6, kKeySpace = 32;
-// The `stopbutton` sprite's frame holding the pause button.
-constexpr int kPauseFrame = 4;
 
 class Script {
 public:

@@ -29,6 +29,9 @@ struct BarScriptValues {
     int segmentFrames = 4000;        // frames of each content movie after the first
 };
 
+// The `stopbutton` sprite's frame that holds the pause button.
+inline constexpr int kPauseFrame = 4;
+
 enum class BarButton { GoToStart, Back, Play, PlayShowingPause, Stop, Pause, Forward, GoToEnd, Volume, Information };
 
 // A button's release script (the pause button's is meant for the `stopbutton` sprite).

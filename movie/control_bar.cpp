@@ -20,7 +20,6 @@ using swf::pushString;
 constexpr int kRelease = 6, kPress = 7, kReleaseOutside = 3;
 constexpr std::uint16_t kStopButtonDepth = 60006, kInfoBoxDepth = 65502;
 constexpr int kTimeFontPixels = 13;
-constexpr int kPauseFrame = 4;
 
 swf::Rgba rgba(std::uint32_t rgb, int alpha) {
     return {std::uint8_t(rgb >> 16), std::uint8_t(rgb >> 8), std::uint8_t(rgb), std::uint8_t(alpha)};

@@ -149,8 +149,8 @@ private:
     BuildResult result_;
 
     int width_ = 0, height_ = 0; // output size W' x H'; the content fills it at (0, 0)
-    // The control bar, laid out at the content width below the content; the stage keeps
-    // `barRoom_` output pixels for it.
+    // The control bar, below the content (or above it), laid out for the movie as the player shows
+    // it (layOutBar); the stage keeps `barRoom_` output pixels for it.
     BarGeometry bar_;
     int barRoom_ = 0;
     ControlBar controlBar_;
