@@ -132,6 +132,19 @@ void placeVolumeSlider(BarGeometry& g, const BarOptions& o) {
 
 } // namespace
 
+BarColours barColoursOf(const BarOptions& o) {
+    return {o.symbolColour, o.borderColour, o.buttonColour, o.rolloverColour, o.pressedColour, o.panelColour};
+}
+
+void setBarColours(BarOptions& o, const BarColours& c) {
+    o.symbolColour = c[0];
+    o.borderColour = c[1];
+    o.buttonColour = c[2];
+    o.rolloverColour = c[3];
+    o.pressedColour = c[4];
+    o.panelColour = c[5];
+}
+
 int barStyleOf(const BarOptions& options) {
     return options.barStyle >= 0 && options.barStyle <= kLastStyle ? options.barStyle : 0;
 }

@@ -4,6 +4,7 @@
 // time display and the volume slider. All lengths are pixels of the captured movie; whoever writes
 // the bar multiplies them by `twipsPerPixel` (geometry.h). Kept apart from the drawing so the bar,
 // the movie builder and the tests read the same numbers.
+#include <array>
 #include <cstdint>
 
 namespace tavlo::movie {
@@ -32,6 +33,12 @@ struct BarOptions {
     bool secureLoad = false;                 // "secure_load=": loading outside content holds playback
     bool operator==(const BarOptions&) const = default;
 };
+
+// The six bar colours, 0x00RRGGBB, in the order symbol, border, button, rollover, pressed, panel
+// (the order the project stores them in and the schemes list them in).
+using BarColours = std::array<std::uint32_t, 6>;
+BarColours barColoursOf(const BarOptions& options);
+void setBarColours(BarOptions& options, const BarColours& colours);
 
 // The movie the bar is laid out for.
 struct BarMovie {

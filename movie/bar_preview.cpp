@@ -1,5 +1,6 @@
 #include "movie/bar_preview.h"
 
+#include "movie/colorref.h"
 #include "movie/control_bar.h"
 #include "swf/shapes.h"
 
@@ -14,10 +15,6 @@ namespace tavlo::movie {
 namespace {
 
 constexpr int kTwips = 20;
-
-swf::Rgba rgba(std::uint32_t rgb, int alpha) {
-    return {std::uint8_t(rgb >> 16), std::uint8_t(rgb >> 8), std::uint8_t(rgb), std::uint8_t(alpha)};
-}
 
 } // namespace
 
@@ -74,7 +71,7 @@ std::optional<BarPreviewFile> writeBarPreview(const BarPreviewRequest& request, 
         const int W = m.width, top = g.track.top;
         auto outer = std::make_unique<swf::SwfRectangle>(ctx, (W - 25) * kTwips, (top - 6) * kTwips, (W - 6) * kTwips,
                                                          (top + 13) * kTwips);
-        outer->setFillColour(rgba(fullScreenButtonColour(options.buttonColour), 178));
+        outer->setFillColour(rgbRgba(fullScreenButtonColour(options.buttonColour), 178));
         outer->setLineColour({0, 0, 0, 51});
         outer->setLineWidth(kTwips);
         auto inner = std::make_unique<swf::SwfRectangle>(ctx, (W - 20) * kTwips, (top - 1) * kTwips, (W - 11) * kTwips,

@@ -37,18 +37,8 @@ std::span<const BarScheme> builtInBarSchemes() {
     return kBuiltIn;
 }
 
-BarColours barColoursOf(const BarOptions& o) {
-    return {o.symbolColour, o.borderColour, o.buttonColour, o.rolloverColour, o.pressedColour, o.panelColour};
-}
-
 void applyBarScheme(const BarScheme& scheme, BarOptions& o) {
-    const BarColours& c = scheme.colours;
-    o.symbolColour = c[0];
-    o.borderColour = c[1];
-    o.buttonColour = c[2];
-    o.rolloverColour = c[3];
-    o.pressedColour = c[4];
-    o.panelColour = c[5];
+    setBarColours(o, scheme.colours);
 }
 
 const BarScheme* findBarScheme(std::string_view name, const std::vector<BarScheme>& userSchemes) {

@@ -12,8 +12,6 @@
 
 namespace tavlo::movie {
 
-// The six bar colours, 0x00RRGGBB, in the order symbol, border, button, rollover, pressed, panel.
-using BarColours = std::array<std::uint32_t, 6>;
 
 struct BarScheme {
     std::string name;
@@ -32,7 +30,6 @@ inline constexpr int kMaxBarSchemeNameLength = 64; // characters, not bytes
 // The fifteen schemes every user has, "Tavlo" (a new project's colours) first.
 std::span<const BarScheme> builtInBarSchemes();
 
-BarColours barColoursOf(const BarOptions& options);
 void applyBarScheme(const BarScheme& scheme, BarOptions& options);
 
 // The scheme called `name` exactly (case counts), built-in ones first; null when there is none.

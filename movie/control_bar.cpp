@@ -1,6 +1,7 @@
 #include "movie/control_bar.h"
 
 #include "movie/bar_icons.h"
+#include "movie/colorref.h"
 #include "movie/seek_frame.h"
 #include "swf/button.h"
 #include "swf/clip.h"
@@ -21,10 +22,6 @@ constexpr int kRelease = 6, kPress = 7, kReleaseOutside = 3;
 constexpr std::uint16_t kStopButtonDepth = 60006, kInfoBoxDepth = 65502;
 constexpr int kTimeFontPixels = 13;
 
-swf::Rgba rgba(std::uint32_t rgb, int alpha) {
-    return {std::uint8_t(rgb >> 16), std::uint8_t(rgb >> 8), std::uint8_t(rgb), std::uint8_t(alpha)};
-}
-
 // The lightened panel of the styled bars' upper band: each channel moved towards white by its own
 // share.
 std::uint32_t bandColour(std::uint32_t panel) {
@@ -42,7 +39,7 @@ public:
           v_(barScriptValues(r)) {
         // Border, button and panel all one colour: outlines take the symbol colour instead.
         oneColour_ = o_.borderColour == o_.buttonColour && o_.buttonColour == o_.panelColour;
-        outline_ = oneColour_ ? rgba(o_.symbolColour, 150) : rgba(o_.borderColour, 128);
+        outline_ = oneColour_ ? rgbRgba(o_.symbolColour, 150) : rgbRgba(o_.borderColour, 128);
     }
 
     ControlBar build() {
@@ -122,14 +119,14 @@ private:
     // 1. The panel across the bar, both rows; the styled bars add a lighter band over its upper half.
     void panel(swf::SwfFrame& f) {
         const BarBox whole{true, 0, g_.top, g_.width, g_.top + g_.height + g_.secondRow};
-        auto& p = rectangle(whole, rgba(o_.panelColour, 255));
-        p.setLineColour(rgba(o_.borderColour, 60));
+        auto& p = rectangle(whole, rgbRgba(o_.panelColour, 255));
+        p.setLineColour(rgbRgba(o_.borderColour, 60));
         put(f, p);
         if (g_.style >= 3) {
             const BarBox band{true, 0, g_.top, g_.width, g_.top + g_.height / 2};
-            auto& b = rectangle(band, rgba(bandColour(o_.panelColour), 255));
+            auto& b = rectangle(band, rgbRgba(bandColour(o_.panelColour), 255));
             b.setLineWidth(t_);
-            b.setLineColour(rgba(o_.buttonColour, 60));
+            b.setLineColour(rgbRgba(o_.buttonColour, 60));
             put(f, b);
         }
     }
@@ -138,13 +135,13 @@ private:
     void track(swf::SwfFrame& f) {
         const BarBox& tr = g_.track;
         const int length = tr.right - tr.left, radius = g_.buttonHeight / 2;
-        put(f, rounded(tr, radius, oneColour_ ? rgba(o_.symbolColour, 150) : rgba(o_.borderColour, 60), 0, {}));
+        put(f, rounded(tr, radius, oneColour_ ? rgbRgba(o_.symbolColour, 150) : rgbRgba(o_.borderColour, 60), 0, {}));
 
         swf::SwfMovie& body = timeline();
         BarBox shifted = tr;
         shifted.left -= length - 1;
         shifted.right -= length - 1;
-        auto& strip = rounded(shifted, radius, rgba(o_.buttonColour, 255), 0, {});
+        auto& strip = rounded(shifted, radius, rgbRgba(o_.buttonColour, 255), 0, {});
         strip.depth = 1;
         body.frame(0).place(strip);
         auto& loading = make<swf::SwfClip>(body, "loading");
@@ -153,16 +150,16 @@ private:
         BarBox cover = tr;
         cover.left -= length;
         cover.right -= length;
-        put(f, rectangle(cover, rgba(o_.panelColour, 255)));
+        put(f, rectangle(cover, rgbRgba(o_.panelColour, 255)));
         put(f, rectangle(BarBox{true, -g_.width, tr.top, 0, tr.bottom}, {255, 255, 255, 255}));
-        put(f, rounded(tr, radius, rgba(o_.borderColour, 0), std::max(1, g_.lineWidth), outline_));
+        put(f, rounded(tr, radius, rgbRgba(o_.borderColour, 0), std::max(1, g_.lineWidth), outline_));
     }
 
     // 6. The thumb: a sprite holding its button, dragged along the track.
     void thumb(swf::SwfFrame& f) {
         const int radius = std::max(0, (g_.buttonHeight - 2) / 2);
         auto state = [&](std::uint32_t colour, int alpha) -> swf::SwfShape& {
-            return rounded(g_.thumb, radius, rgba(colour, alpha), 2, outline_);
+            return rounded(g_.thumb, radius, rgbRgba(colour, alpha), 2, outline_);
         };
         auto& b = button(state(o_.buttonColour, 255), state(o_.rolloverColour, 255), state(o_.pressedColour, 255),
                          state(o_.borderColour, 128));
@@ -185,7 +182,7 @@ private:
     void volume(swf::SwfFrame& f) {
         swf::SwfMovie& thumbBody = timeline();
         auto state = [&](std::uint32_t colour) -> swf::SwfShape& {
-            return rounded(g_.volumeThumb, 3, rgba(colour, 255), std::max(1, g_.lineWidth), outline_);
+            return rounded(g_.volumeThumb, 3, rgbRgba(colour, 255), std::max(1, g_.lineWidth), outline_);
         };
         auto& b = button(state(o_.buttonColour), state(o_.rolloverColour), state(o_.pressedColour),
                          state(o_.borderColour));
@@ -200,7 +197,7 @@ private:
 
         swf::SwfMovie& slide = timeline();
         frameScript(slide, 0, {swf::ActionCode{swf::op::Stop}});
-        auto& slider = rounded(g_.volumeSlider, 3, rgba(o_.buttonColour, 255), std::max(1, g_.lineWidth), outline_);
+        auto& slider = rounded(g_.volumeSlider, 3, rgbRgba(o_.buttonColour, 255), std::max(1, g_.lineWidth), outline_);
         slider.depth = 1;
         slide.frame(1).place(slider);
         auto& thumbClip = make<swf::SwfClip>(thumbBody, "volume_thumb");
@@ -212,9 +209,9 @@ private:
 
     // 8. The time box and its text, which the time frame rewrites.
     void timeDisplay(swf::SwfFrame& f) {
-        auto& box = rectangle(g_.timeBox, rgba(o_.buttonColour, 255));
+        auto& box = rectangle(g_.timeBox, rgbRgba(o_.buttonColour, 255));
         box.setLineWidth(t_);
-        box.setLineColour(rgba(o_.borderColour, 255));
+        box.setLineColour(rgbRgba(o_.borderColour, 255));
         put(f, box);
         auto& font = make<swf::SwfFont>("arial", false, false);
         f.place(font);
@@ -229,7 +226,7 @@ private:
         auto& playtime = make<swf::SwfTextField>(px(field.left), px(field.top), px(field.right), px(field.bottom), chars);
         playtime.setFont(font);
         playtime.setFontHeight(px(kTimeFontPixels));
-        playtime.setColour(rgba(o_.symbolColour, 255));
+        playtime.setColour(rgbRgba(o_.symbolColour, 255));
         playtime.setVariableName("playtime");
         playtime.setAlign(2);
         playtime.name = "playtime";
@@ -240,7 +237,7 @@ private:
     swf::SwfButton& barButton(const BarBox& box) {
         const int radius = g_.buttonHeight / 2;
         auto state = [&](std::uint32_t colour) -> swf::SwfShape& {
-            return rounded(box, radius, rgba(colour, 255), g_.lineWidth, rgba(o_.borderColour, 128));
+            return rounded(box, radius, rgbRgba(colour, 255), g_.lineWidth, rgbRgba(o_.borderColour, 128));
         };
         return button(state(o_.buttonColour), state(o_.rolloverColour), state(o_.pressedColour),
                       state(o_.buttonColour));
@@ -276,7 +273,7 @@ private:
         }
         const double cx = (box.left + box.right) / 2.0, cy = (box.top + box.bottom) / 2.0;
         const double s = std::max(2.0, std::min(box.right - box.left, box.bottom - box.top) * 0.22);
-        const swf::Rgba c = rgba(o_.symbolColour, 255);
+        const swf::Rgba c = rgbRgba(o_.symbolColour, 255);
         std::vector<swf::SwfShape*> parts;
         auto left = [&](double x) { return &polygon({{x + s, cy - s}, {x + s, cy + s}, {x, cy}}, c); };
         auto right = [&](double x) { return &polygon({{x, cy - s}, {x, cy + s}, {x + s, cy}}, c); };
@@ -337,7 +334,7 @@ private:
             auto& ring = make<swf::SwfEllipse>(px(cx), px(cy), px(radius));
             ring.setNoFill();
             ring.setLineWidth(px(2));
-            ring.setLineColour(rgba(o_.buttonColour, alpha));
+            ring.setLineColour(rgbRgba(o_.buttonColour, alpha));
             if (&into == &control_) {
                 put(into.frame(frame), ring);
             } else {

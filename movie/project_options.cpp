@@ -118,9 +118,9 @@ BarOptions barOptionsOf(const project::Project& project) {
     o.showVolume = s.controlBar1[1] != 0;
     o.showInfoButton = s.controlBar1[2] != 0;
     o.showFullScreen = s.controlBar2 != 0;
-    std::uint32_t* colours[6] = {&o.symbolColour,   &o.borderColour,  &o.buttonColour,
-                                 &o.rolloverColour, &o.pressedColour, &o.panelColour};
-    for (std::size_t i = 0; i < 6; ++i) *colours[i] = rgbOf(s.controlBarColours[i]);
+    BarColours colours{};
+    for (std::size_t i = 0; i < colours.size(); ++i) colours[i] = rgbOf(s.controlBarColours[i]);
+    setBarColours(o, colours);
     return o;
 }
 
@@ -142,9 +142,8 @@ void storeBarOptions(const BarOptions& o, project::Project& project) {
     s.controlBar1[1] = o.showVolume;
     s.controlBar1[2] = o.showInfoButton;
     s.controlBar2 = o.showFullScreen;
-    const std::uint32_t colours[6] = {o.symbolColour,   o.borderColour,  o.buttonColour,
-                                      o.rolloverColour, o.pressedColour, o.panelColour};
-    for (std::size_t i = 0; i < 6; ++i) s.controlBarColours[i] = rgbOf(colours[i] & 0xFFFFFF);
+    const BarColours colours = barColoursOf(o);
+    for (std::size_t i = 0; i < colours.size(); ++i) s.controlBarColours[i] = rgbOf(colours[i] & 0xFFFFFF);
 }
 
 QualityChoice qualityChoiceOf(const project::Project& project) {

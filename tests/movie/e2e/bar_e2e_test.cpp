@@ -300,8 +300,7 @@ TEST(BarE2e, TheInformationButtonShowsAndHidesTheBox) {
     bar.showInfoButton = true;
     const Published p = publish(home, std::vector<int>(3, 100), bar, "info.swf");
     ASSERT_EQ(p.result.outcome, BuildResult::Outcome::Written) << p.result.error;
-    const nlohmann::json info = {(p.bar.information.left + p.bar.information.right) / 2,
-                                 (p.bar.information.top + p.bar.information.bottom) / 2};
+    const nlohmann::json info = centreOf(p, p.bar.information);
     Scenario s;
     s.centre = {kW / 2, kH / 2};
     s.act({{"click", s.centre}}, 300); // the player takes the keys once clicked
@@ -325,14 +324,13 @@ TEST(BarE2e, SeeksReachEveryContentMovieOfALongMovie) {
     ASSERT_EQ(p.result.segments, 3);
     const BarBox& t = p.bar.thumb;
     const int y = (t.top + t.bottom) / 2, x = (t.left + t.right) / 2, travel = p.bar.thumbTravel;
-    auto centre = [](const BarBox& b) { return nlohmann::json{(b.left + b.right) / 2, (b.top + b.bottom) / 2}; };
     Scenario s;
     s.centre = {kW / 2, kH / 2};
-    s.act({{"click", centre(p.bar.goToEnd)}}, 1000, "end");
-    s.act({{"click", centre(p.bar.goToStart)}}, 1000, "start");
+    s.act({{"click", centreOf(p, p.bar.goToEnd)}}, 1000, "end");
+    s.act({{"click", centreOf(p, p.bar.goToStart)}}, 1000, "start");
     s.act({{"drag", {{x, y}, {x + travel * 55 / 100, y}}}}, 1000, "first segment");
     s.act({{"drag", {{x + travel * 55 / 100, y}, {x + travel * 85 / 100, y}}}}, 1000, "second segment");
-    s.act({{"click", centre(p.bar.back)}}, 1000, "back");
+    s.act({{"click", centreOf(p, p.bar.back)}}, 1000, "back");
     const nlohmann::json r = play(home, p, s);
     if (::testing::Test::HasFailure()) return;
     EXPECT_EQ(shown(r, "end"), 3) << r["pixels"];
@@ -348,13 +346,12 @@ TEST(BarE2e, BackAndForwardFollowTheBubblesButNeverBackwardsAfterTheLast) {
     test::TempHome home;
     const Published p = publish(home, std::vector<int>(6, 100), BarOptions{}, "bubbles.swf", {}, kW, {2, 4});
     ASSERT_EQ(p.result.outcome, BuildResult::Outcome::Written) << p.result.error;
-    auto centre = [](const BarBox& b) { return nlohmann::json{(b.left + b.right) / 2, (b.top + b.bottom) / 2}; };
     Scenario s;
     s.centre = {kW * 3 / 4, kH * 3 / 4};
     s.act({{"wait", 7000}}, 0, "end");
-    s.act({{"click", centre(p.bar.back)}}, 500, "bubble");
+    s.act({{"click", centreOf(p, p.bar.back)}}, 500, "bubble");
     s.act({{"wait", 1200}}, 0, "played on");
-    s.act({{"click", centre(p.bar.forward)}}, 800, "forward");
+    s.act({{"click", centreOf(p, p.bar.forward)}}, 800, "forward");
     const nlohmann::json r = play(home, p, s);
     if (::testing::Test::HasFailure()) return;
     EXPECT_EQ(shown(r, "end"), 0) << "frame 6";
